@@ -1,0 +1,9 @@
+list(APPEND TEVRA_SOURCES
+  app/AppContext.h app/AppContext.cpp
+  app/AppRuntime.h app/AppRuntime.cpp
+  app/Clock.h app/Clock.cpp
+)
+list(APPEND TEVRA_QML_FILES
+  app/Main.qml
+  app/RootPage.qml
+)

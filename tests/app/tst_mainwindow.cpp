@@ -1,0 +1,52 @@
+#include <QApplication>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "app/AppContext.h"
+#include "app/AppRuntime.h"
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { tevra::configureApplication(*QCoreApplication::instance()); }
+
+    void windowOpensAt1200By800WithTitleAndNoQmlWarnings()
+    {
+        tevra::AppContext context(std::make_unique<tevra::VirtualClock>());
+        tevra::AppRuntime runtime(context);
+        QVERIFY(runtime.load());
+        QQuickWindow *window = runtime.window();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->size(), QSize(1200, 800));
+        QCOMPARE(window->title(), QStringLiteral("TevraTests"));
+        QVERIFY2(runtime.qmlWarnings().isEmpty(), qPrintable(runtime.qmlWarnings().join('\n')));
+    }
+
+    void closingTheWindowEndsTheApplication()
+    {
+        tevra::AppContext context(std::make_unique<tevra::VirtualClock>());
+        tevra::AppRuntime runtime(context);
+        QVERIFY(runtime.load());
+        QVERIFY(QTest::qWaitForWindowExposed(runtime.window()));
+
+        // Run the real event loop: closing the window must end it by itself.
+        QTimer::singleShot(0, runtime.window(), &QWindow::close);
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        bool timedOut = false;
+        connect(&watchdog, &QTimer::timeout, qApp, [&timedOut] {
+            timedOut = true;
+            QCoreApplication::exit(1);
+        });
+        watchdog.start(10000);
+        const int exitCode = QCoreApplication::exec();
+        QVERIFY2(!timedOut, "the event loop kept running after the window closed");
+        QCOMPARE(exitCode, 0);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"
