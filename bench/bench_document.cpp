@@ -1,0 +1,126 @@
+#include <QList>
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include "model/StepBuilder.h"
+#include "model/StoredDocument.h"
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using namespace tevra;
+using A = TevraTestAction;
+using E = TevraTestElementType;
+using C = TevraTestCriteria;
+
+struct Combination {
+    A action;
+    E elementType;
+    C criteria;
+};
+
+// Every row of the step builder, so the document holds every subject kind.
+constexpr std::array<Combination, 16> kCombinations{{
+    {A::find, E::text, C::key},
+    {A::tap, E::button, C::key},
+    {A::find, E::button, C::withLabel},
+    {A::clearText, E::textField, C::key},
+    {A::verify, E::textField, C::key},
+    {A::enterText, E::textArea, C::key},
+    {A::wait, E::wait, C::waitFor},
+    {A::tap, E::location, C::byCoordinates},
+    {A::scroll, E::listView, C::byDistance},
+    {A::scroll, E::gridView, C::untilVisible},
+    {A::scroll, E::widget, C::byDistance},
+    {A::scroll, E::widget, C::untilVisible},
+    {A::dragAndDrop, E::widget, C::sourceToTarget},
+    {A::dragAndDrop, E::widget, C::positionToPosition},
+    {A::dragAndDrop, E::location, C::positionToPosition},
+    {A::verify, E::button, C::withLabel},
+}};
+
+TestStep makeStep(int index)
+{
+    const Combination &combination = kCombinations[std::size_t(index) % kCombinations.size()];
+    const QString key = QStringLiteral("widget_key_%1").arg(index);
+    const double number = 0.25 * index + 1.0 / 3.0;
+
+    StepEditorState state;
+    state.action = combination.action;
+    state.elementType = combination.elementType;
+    state.criteria = combination.criteria;
+    state.keyText = key;
+    state.enterKey = key;
+    state.enterContent = QStringLiteral("typed text \"%1\"").arg(index);
+    state.waitSeconds = number;
+    state.scrollKey = key;
+    state.scrollItemKey = key + QStringLiteral("_item");
+    state.scrollDistance = number;
+    state.verifyCondition = index % 2 ? TestStepVerifyElementOption::hasContent : TestStepVerifyElementOption::isVisible;
+    state.verifyContent = QStringLiteral("expected \u00e9 content");
+    state.dragSourceKey = key;
+    state.dragTargetKey = key + QStringLiteral("_target");
+    state.dragWidgetKey = key;
+    state.widgetStartX = state.locationStartX = state.tapX = number;
+    state.widgetStartY = state.locationStartY = state.tapY = number * 2;
+    state.widgetTargetX = state.locationTargetX = number * 3;
+    state.widgetTargetY = state.locationTargetY = number * 4;
+    return buildNewStep(state);
+}
+
+QList<TestCase> makeDocument(int testCases, int stepsPerCase)
+{
+    QList<TestCase> document;
+    for (int c = 0; c < testCases; ++c) {
+        QList<TestStep> steps;
+        for (int s = 0; s < stepsPerCase; ++s)
+            steps.append(makeStep(c * stepsPerCase + s));
+        document.append(TestCase(QString::number(c), QStringLiteral("Test case %1").arg(c),
+                                 QStringLiteral("Description of test case %1").arg(c), steps));
+    }
+    return document;
+}
+
+const QList<TestCase> &document()
+{
+    static const QList<TestCase> value = makeDocument(100, 100);
+    return value;
+}
+
+void BM_EncodeDocument(benchmark::State &state)
+{
+    const QList<TestCase> &testCases = document();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text = encodeDocument(testCases);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations() * bytes));
+    state.counters["document_bytes"] = double(bytes);
+}
+
+void BM_DecodeDocument(benchmark::State &state)
+{
+    const std::string text = encodeDocument(document());
+    for (auto _ : state) {
+        auto decoded = decodeDocument(text);
+        if (!decoded || decoded->size() != 100) {
+            state.SkipWithError("document did not decode");
+            break;
+        }
+        benchmark::DoNotOptimize(decoded->data());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations() * text.size()));
+}
+
+} // namespace
+
+BENCHMARK(BM_EncodeDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeDocument)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "model/Records.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tevra {
+
+// A stored or imported record that cannot be read.
+class FormatError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+
+    // "Missing or invalid member \"action\""
+    static FormatError member(std::string_view name);
+};
+
+nlohmann::ordered_json subjectToJson(const StepSubject &subject);
+
+// Nothing when `type` names no known kind (not an error); FormatError when a
+// known kind lacks a member or holds one of the wrong type.
+std::optional<StepSubject> subjectFromJson(const nlohmann::ordered_json &object);
+
+// The stored form of a step and, at the same time, the command sent to the
+// target. `argument` is derived from the subject and the subject's offsets and
+// target key are merged into `params`; the step itself is not changed.
+nlohmann::ordered_json stepToJson(const TestStep &step);
+TestStep stepFromJson(const nlohmann::ordered_json &object);
+
+nlohmann::ordered_json testCaseToJson(const TestCase &testCase);
+TestCase testCaseFromJson(const nlohmann::ordered_json &object);
+
+} // namespace tevra
