@@ -45,6 +45,19 @@ public:
         return ref;
     }
 
+    // Puts a ready-made holder in place of the one the context would build:
+    // for variants chosen at start-up and for tests. Only before first use.
+    template<typename Holder>
+    Holder &install(std::unique_ptr<Holder> instance)
+    {
+        const std::type_index key(typeid(Holder));
+        Q_ASSERT_X(!m_holders.contains(key), "AppContext::install", "holder already in use");
+        Holder &ref = *instance;
+        m_holders.emplace(key, instance.get());
+        m_creationOrder.push_back(std::move(instance));
+        return ref;
+    }
+
     template<typename Holder>
     bool hasHolder() const
     {

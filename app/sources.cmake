@@ -1,5 +1,6 @@
 list(APPEND TEVRA_SOURCES
   app/AppContext.h app/AppContext.cpp
+  app/Async.h app/Async.cpp
   app/AppRuntime.h app/AppRuntime.cpp
   app/Clock.h app/Clock.cpp
 )

@@ -29,7 +29,7 @@ target_include_directories(App PUBLIC
   ${PROJECT_SOURCE_DIR}
   ${PROJECT_BINARY_DIR}/generated)
 # The generated QML type registrations include headers by their bare names.
-foreach(subsystem IN LISTS TEVRA_SUBSYSTEMS)
+foreach(subsystem IN LISTS TEVRA_SUBSYSTEMS TEVRA_QML_HEADER_DIRS)
   target_include_directories(App PRIVATE ${PROJECT_SOURCE_DIR}/${subsystem})
 endforeach()
 target_link_libraries(App PUBLIC

@@ -11,7 +11,7 @@ packages=(
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-shapes
   qml6-module-qtquick-dialogs qml6-module-qtqml-workerscript qml6-module-qttest
   qml6-module-qtqml qml6-module-qt-labs-platform qml6-module-qtcore
-  qcoro-qt6-dev nlohmann-json3-dev libbenchmark-dev
+  qt6-httpserver-dev qcoro-qt6-dev nlohmann-json3-dev libbenchmark-dev
   fonts-dejavu-core
 )
 

@@ -1,0 +1,5 @@
+list(APPEND TEVRA_SOURCES
+  app/settings/SettingsStore.h app/settings/SettingsStore.cpp
+  app/settings/SettingHolders.h app/settings/SettingHolders.cpp
+  app/settings/TelemetrySettings.h app/settings/TelemetrySettings.cpp
+)

@@ -1,0 +1,154 @@
+#include "logging/LogStore.h"
+
+#include <cstdio>
+
+#include "app/AppContext.h"
+#include "app/settings/SettingHolders.h"
+#include "logging/ConsoleBlock.h"
+#include "telemetry/TelemetryService.h"
+
+namespace tevra {
+
+namespace {
+
+void writeToStandardOutput(std::string_view block)
+{
+    std::fwrite(block.data(), 1, block.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+} // namespace
+
+LogStore::LogStore(AppContext &context)
+    : m_context(context),
+      m_history(new LogHistoryModel(kCapacity, this)),
+      m_consoleWriter(&writeToStandardOutput)
+{
+    auto &logging = context.holder<LoggingEnabled>();
+    auto &telemetry = context.holder<TelemetryEnabled>();
+    connect(&logging, &LoggingEnabled::valueChanged, this, &LogStore::replaceStore);
+    connect(&telemetry, &TelemetryEnabled::valueChanged, this, &LogStore::replaceStore);
+    m_enabled = computeEnabled();
+    m_telemetry = std::make_unique<TelemetryService>(context);
+}
+
+LogStore::~LogStore() = default;
+
+LogStore *LogStore::create(QQmlEngine *engine, QJSEngine *)
+{
+    return AppContext::singletonFor<LogStore>(engine);
+}
+
+bool LogStore::computeEnabled() const
+{
+    return m_context.holder<LoggingEnabled>().value() || m_context.holder<TelemetryEnabled>().value();
+}
+
+void LogStore::replaceStore()
+{
+    // A new store: empty history, its own telemetry link, and entries of the
+    // old one that are still to be announced are not.
+    ++m_generation;
+    m_history->clear();
+    m_telemetry = std::make_unique<TelemetryService>(m_context);
+    m_enabled = computeEnabled();
+    Q_EMIT storeReplaced();
+}
+
+void LogStore::setConsoleWriter(ConsoleWriter writer)
+{
+    m_consoleWriter = writer ? std::move(writer) : ConsoleWriter(&writeToStandardOutput);
+}
+
+void LogStore::announce(const LogEntry &entry)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, entry, generation = m_generation] {
+            if (generation == m_generation)
+                Q_EMIT entryAdded(entry);
+        },
+        Qt::QueuedConnection);
+}
+
+void LogStore::record(LogEntry entry, int consoleColour)
+{
+    announce(entry);
+    const QString text = entryText(entry);
+    m_history->append(std::move(entry));
+    m_consoleWriter(consoleBlock(text, consoleColour));
+}
+
+void LogStore::addEntry(LogEntry entry)
+{
+    if (!m_enabled)
+        return;
+    if (entry.key) {
+        entry.title = *entry.key;
+        entry.colour = colourForLevelName(*entry.key);
+    }
+    m_telemetry->reportLogEntry(entry);
+    const int colour = entry.colour.value_or(consoleColourForLevel(levelSeverity(entry.effectiveLevel())));
+    record(std::move(entry), colour);
+}
+
+void LogStore::logMessage(const QString &message, LogLevel level, std::optional<ErrorValue> attached)
+{
+    LogEntry entry = stampedEntry(LogEntryKind::general);
+    entry.message = message;
+    entry.level = level;
+    entry.key = levelName(level);
+    entry.title = *entry.key;
+    entry.colour = colourForLevelName(*entry.key);
+    entry.exception = std::move(attached);
+    addEntry(std::move(entry));
+}
+
+void LogStore::handleError(const ErrorValue &value, const QString &stackTrace, const QString &contextText)
+{
+    if (value.category == ErrorValue::Category::Other) {
+        LogEntry entry = stampedEntry(LogEntryKind::general);
+        entry.message = value.text;
+        entry.stackTrace = stackTrace;
+        entry.level = LogLevel::error;
+        entry.key = QStringLiteral("error");
+        entry.title = QStringLiteral("error");
+        addEntry(std::move(entry));
+        return;
+    }
+    const bool fault = value.category == ErrorValue::Category::ProgramFault;
+    LogEntry entry = stampedEntry(fault ? LogEntryKind::caughtError : LogEntryKind::caughtException);
+    entry.message = contextText;
+    entry.stackTrace = stackTrace;
+    entry.level = LogLevel::error;
+    entry.title = fault ? QStringLiteral("error") : QStringLiteral("exception");
+    if (fault)
+        entry.error = value;
+    else
+        entry.exception = value;
+    handleError(std::move(entry));
+}
+
+void LogStore::handleError(LogEntry caughtEntry)
+{
+    if (!m_enabled)
+        return;
+    if (caughtEntry.kind == LogEntryKind::caughtError)
+        m_telemetry->reportErrorEntry(caughtEntry);
+    else if (caughtEntry.kind == LogEntryKind::caughtException)
+        m_telemetry->reportExceptionEntry(caughtEntry);
+    else {
+        // Not a caught entry after all: record it like any other.
+        addEntry(std::move(caughtEntry));
+        return;
+    }
+    record(std::move(caughtEntry), consoleColourForLevel(levelSeverity(LogLevel::error)));
+}
+
+void LogStore::clearHistory()
+{
+    if (m_enabled)
+        m_history->clear();
+}
+
+} // namespace tevra

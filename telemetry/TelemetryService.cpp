@@ -1,0 +1,42 @@
+#include "telemetry/TelemetryService.h"
+
+#include "app/AppContext.h"
+#include "app/Async.h"
+#include "app/settings/SettingHolders.h"
+#include "logging/LogEntry.h"
+#include "telemetry/AnalyticsClient.h"
+#include "telemetry/CrashReporter.h"
+
+namespace tevra {
+
+TelemetryService::TelemetryService(AppContext &context) : m_context(context) {}
+
+void TelemetryService::reportLogEntry(const LogEntry &entry)
+{
+    const LogLevel level = entry.effectiveLevel();
+    if (level != LogLevel::critical && level != LogLevel::error)
+        return;
+    QList<std::pair<QString, QString>> params{
+        {QStringLiteral("level"), textForm(level)},
+        {QStringLiteral("message"), entry.message.value_or(QStringLiteral("null"))},
+    };
+    startDetached(m_context.holder<AnalyticsClient>().logEvent(QStringLiteral("app_error"), std::move(params)));
+}
+
+void TelemetryService::reportErrorEntry(const LogEntry &entry)
+{
+    if (!m_context.holder<TelemetryEnabled>().value())
+        return;
+    startDetached(m_context.holder<CrashReporter>().recordError(entry.error.value_or(ErrorValue{}),
+                                                                entry.stackTrace.value_or(QString()),
+                                                                entry.message, false));
+}
+
+void TelemetryService::reportExceptionEntry(const LogEntry &entry)
+{
+    startDetached(m_context.holder<CrashReporter>().recordError(entry.exception.value_or(ErrorValue{}),
+                                                                entry.stackTrace.value_or(QString()),
+                                                                entry.message, false));
+}
+
+} // namespace tevra

@@ -1,0 +1,26 @@
+#pragma once
+
+namespace tevra {
+
+class AppContext;
+struct LogEntry;
+
+// The log store's link to analytics and crash reporting. Every call starts
+// its report and returns; a failing report reaches the uncaught-error handler.
+class TelemetryService {
+public:
+    explicit TelemetryService(AppContext &context);
+
+    // Critical and error entries become one `app_error` event each.
+    void reportLogEntry(const LogEntry &entry);
+    // A caught program fault: reported only while telemetry is on.
+    void reportErrorEntry(const LogEntry &entry);
+    // A caught exception: always handed to crash reporting, whose own
+    // collection switch decides whether it leaves the machine.
+    void reportExceptionEntry(const LogEntry &entry);
+
+private:
+    AppContext &m_context;
+};
+
+} // namespace tevra

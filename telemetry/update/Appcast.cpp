@@ -1,0 +1,231 @@
+#include "telemetry/update/Appcast.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+namespace tevra {
+
+namespace {
+
+const QString kSparkle = QString::fromLatin1(kSparkleNamespace);
+
+QString attribute(const QXmlStreamAttributes &attributes, QStringView namespaceUri, QStringView name)
+{
+    for (const QXmlStreamAttribute &candidate : attributes) {
+        if (candidate.namespaceUri() == namespaceUri && candidate.name() == name)
+            return candidate.value().trimmed().toString();
+    }
+    return {};
+}
+
+// "TevraTests_1.3.0.zip" -> "1.3.0": the last resort of feeds that state
+// the version nowhere else. ".tar.gz" and friends count as one extension.
+QString versionFromFileName(const QUrl &url)
+{
+    static const QRegularExpression extension(QStringLiteral(R"((\.tar)?\.[A-Za-z][A-Za-z0-9]*$)"));
+    QString name = url.fileName();
+    name.remove(extension);
+    const qsizetype underscore = name.lastIndexOf(u'_');
+    if (underscore < 0)
+        return {};
+    return name.mid(underscore + 1);
+}
+
+class AppcastReader {
+public:
+    AppcastReader(QByteArrayView xml, const QUrl &feedUrl)
+        : m_xml(QByteArray::fromRawData(xml.data(), xml.size())), m_feedUrl(feedUrl)
+    {
+    }
+
+    Appcast read()
+    {
+        Appcast appcast;
+        bool sawChannel = false;
+        if (m_xml.readNextStartElement()) {
+            if (m_xml.name() != u"rss" || !m_xml.namespaceUri().isEmpty())
+                return failure(QStringLiteral("The update feed is not an RSS feed: its root element is <%1>.")
+                                   .arg(m_xml.qualifiedName()));
+            while (m_xml.readNextStartElement()) {
+                if (isPlain(u"channel")) {
+                    sawChannel = true;
+                    readChannel(appcast);
+                } else {
+                    m_xml.skipCurrentElement();
+                }
+            }
+        }
+        while (!m_xml.atEnd())
+            m_xml.readNext();
+        if (m_xml.hasError()) {
+            return failure(QStringLiteral("The update feed is not valid XML: %1 (line %2).")
+                               .arg(m_xml.errorString())
+                               .arg(m_xml.lineNumber()));
+        }
+        if (!sawChannel)
+            return failure(QStringLiteral("The update feed has no channel."));
+        if (appcast.items.isEmpty() && appcast.skippedItems.isEmpty())
+            return failure(QStringLiteral("The update feed lists no releases."));
+        if (appcast.items.isEmpty()) {
+            return failure(QStringLiteral("The update feed lists no usable release. %1")
+                               .arg(appcast.skippedItems.join(u' ')));
+        }
+        return appcast;
+    }
+
+private:
+    static Appcast failure(QString message)
+    {
+        Appcast appcast;
+        appcast.error = std::move(message);
+        return appcast;
+    }
+
+    bool isPlain(QStringView name) const { return m_xml.namespaceUri().isEmpty() && m_xml.name() == name; }
+    bool isSparkle(QStringView name) const { return m_xml.namespaceUri() == kSparkle && m_xml.name() == name; }
+
+    QString text() { return m_xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed(); }
+
+    QUrl url(const QString &text) const
+    {
+        const QUrl url(text);
+        if (text.isEmpty() || !url.isValid())
+            return {};
+        return m_feedUrl.isEmpty() ? url : m_feedUrl.resolved(url);
+    }
+
+    void readChannel(Appcast &appcast)
+    {
+        while (m_xml.readNextStartElement()) {
+            if (!isPlain(u"item")) {
+                m_xml.skipCurrentElement();
+                continue;
+            }
+            QString problem;
+            if (std::optional<AppcastItem> item = readItem(problem))
+                appcast.items.append(std::move(*item));
+            else if (!m_xml.hasError())
+                appcast.skippedItems.append(problem);
+        }
+    }
+
+    std::optional<AppcastItem> readItem(QString &problem)
+    {
+        AppcastItem item;
+        QString enclosureVersion;
+        QString enclosureShortVersion;
+        QString elementVersion;
+        QString elementShortVersion;
+        while (m_xml.readNextStartElement()) {
+            if (isPlain(u"title")) {
+                item.title = text();
+            } else if (isPlain(u"link")) {
+                item.link = url(text());
+            } else if (isPlain(u"description")) {
+                item.description = text();
+            } else if (isPlain(u"pubDate")) {
+                item.pubDate = parseFeedDate(text());
+            } else if (isPlain(u"enclosure") && !item.enclosure) {
+                const QXmlStreamAttributes attributes = m_xml.attributes();
+                enclosureVersion = attribute(attributes, kSparkle, u"version");
+                enclosureShortVersion = attribute(attributes, kSparkle, u"shortVersionString");
+                item.enclosure = readEnclosure(attributes);
+                m_xml.skipCurrentElement();
+            } else if (isSparkle(u"version")) {
+                elementVersion = text();
+            } else if (isSparkle(u"shortVersionString")) {
+                elementShortVersion = text();
+            } else if (isSparkle(u"releaseNotesLink")) {
+                item.releaseNotesLink = url(text());
+            } else if (isSparkle(u"minimumSystemVersion")) {
+                item.minimumSystemVersion = text();
+            } else if (isSparkle(u"maximumSystemVersion")) {
+                item.maximumSystemVersion = text();
+            } else if (isSparkle(u"channel")) {
+                item.channel = text();
+            } else if (isSparkle(u"criticalUpdate")) {
+                item.criticalUpdate = true;
+                m_xml.skipCurrentElement();
+            } else if (isSparkle(u"tags")) {
+                // Older feeds wrap the flag: <sparkle:tags><sparkle:criticalUpdate/></sparkle:tags>.
+                while (m_xml.readNextStartElement()) {
+                    item.criticalUpdate = item.criticalUpdate || isSparkle(u"criticalUpdate");
+                    m_xml.skipCurrentElement();
+                }
+            } else {
+                // <sparkle:deltas> lands here too: its enclosures patch older
+                // builds and are never the item's own download.
+                m_xml.skipCurrentElement();
+            }
+        }
+
+        item.version = !enclosureVersion.isEmpty() ? enclosureVersion : elementVersion;
+        if (item.version.isEmpty() && item.enclosure)
+            item.version = versionFromFileName(item.enclosure->url);
+        item.shortVersionString = !enclosureShortVersion.isEmpty() ? enclosureShortVersion : elementShortVersion;
+        if (item.version.isEmpty()) {
+            problem = QStringLiteral("Release \"%1\" has no version.").arg(item.title);
+            return std::nullopt;
+        }
+        return item;
+    }
+
+    AppcastEnclosure readEnclosure(const QXmlStreamAttributes &attributes) const
+    {
+        AppcastEnclosure enclosure;
+        enclosure.url = url(attribute(attributes, {}, u"url"));
+        bool lengthOk = false;
+        const qint64 length = attribute(attributes, {}, u"length").toLongLong(&lengthOk);
+        enclosure.length = lengthOk ? length : -1;
+        enclosure.type = attribute(attributes, {}, u"type");
+        enclosure.edSignature = attribute(attributes, kSparkle, u"edSignature");
+        enclosure.os = attribute(attributes, kSparkle, u"os");
+        enclosure.deltaFrom = attribute(attributes, kSparkle, u"deltaFrom");
+        return enclosure;
+    }
+
+    QXmlStreamReader m_xml;
+    QUrl m_feedUrl;
+};
+
+} // namespace
+
+Appcast readAppcast(QByteArrayView xml, const QUrl &feedUrl)
+{
+    return AppcastReader(xml, feedUrl).read();
+}
+
+QDateTime parseFeedDate(QStringView text)
+{
+    QString date = text.trimmed().toString();
+    if (date.isEmpty())
+        return {};
+    if (QDateTime iso = QDateTime::fromString(date, Qt::ISODateWithMs); iso.isValid())
+        return iso;
+
+    // Qt rejects a weekday that does not match the date ("Wed, 09 Jan 2006"
+    // was a Monday); the date itself is what counts.
+    static const QRegularExpression weekday(QStringLiteral(R"(^[A-Za-z]+\.?,?\s*(?=\d))"));
+    date.remove(weekday);
+
+    // Qt only reads numeric zones; RFC 822 also allows names.
+    static const QRegularExpression namedZone(QStringLiteral(R"(\s([A-Za-z]{1,3})$)"));
+    if (const QRegularExpressionMatch match = namedZone.match(date); match.hasMatch()) {
+        static const QHash<QString, QString> offsets{
+            {QStringLiteral("GMT"), QStringLiteral("+0000")}, {QStringLiteral("UT"), QStringLiteral("+0000")},
+            {QStringLiteral("UTC"), QStringLiteral("+0000")}, {QStringLiteral("Z"), QStringLiteral("+0000")},
+            {QStringLiteral("EST"), QStringLiteral("-0500")}, {QStringLiteral("EDT"), QStringLiteral("-0400")},
+            {QStringLiteral("CST"), QStringLiteral("-0600")}, {QStringLiteral("CDT"), QStringLiteral("-0500")},
+            {QStringLiteral("MST"), QStringLiteral("-0700")}, {QStringLiteral("MDT"), QStringLiteral("-0600")},
+            {QStringLiteral("PST"), QStringLiteral("-0800")}, {QStringLiteral("PDT"), QStringLiteral("-0700")},
+        };
+        const QString offset = offsets.value(match.captured(1).toUpper());
+        if (offset.isEmpty())
+            return {};
+        date.replace(match.capturedStart(1), match.capturedLength(1), offset);
+    }
+    return QDateTime::fromString(date, Qt::RFC2822Date);
+}
+
+} // namespace tevra

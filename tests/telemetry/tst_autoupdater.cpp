@@ -1,0 +1,74 @@
+#include <QFile>
+#include <QTest>
+
+#include "app/settings/SettingHolders.h"
+#include "app/settings/SettingsStore.h"
+#include "logging/LogStore.h"
+#include "support/Await.h"
+#include "support/TestSettings.h"
+#include "telemetry/AutoUpdater.h"
+#include "telemetry/update/UpdateComponent.h"
+#include "update/FeedServer.h"
+
+using namespace tevra;
+
+namespace {
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(TEVRA_TEST_DATA_DIR "/update/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList messages(const LogStore &store)
+{
+    QStringList out;
+    for (const LogEntry &entry : store.history())
+        out << entry.message.value_or(QStringLiteral("null"));
+    return out;
+}
+
+} // namespace
+
+class AutoUpdaterTest : public QObject {
+    Q_OBJECT
+private slots:
+    void configuresChecksAndSchedulesThenLogsSuccess()
+    {
+        testing::TemporarySettings settings;
+        auto context = testing::makeTestContext();
+        testing::await(context->holder<SettingsStore>().load());
+        context->holder<LoggingEnabled>().toggle();
+        LogStore &log = context->holder<LogStore>();
+        log.setConsoleWriter([](std::string_view) {});
+
+        FeedServer server;
+        server.publish(fixture("newer-release.xml"));
+        testing::await(initializeAutoUpdater(*context, server.feedUrl()));
+
+        QVERIFY(messages(log).contains(QStringLiteral("Auto updater initialized and checking for updates")));
+        QTRY_COMPARE(server.requestCount(), 1);
+        QTRY_VERIFY(context->holder<UpdateComponent>().updateAvailable());
+    }
+
+    void aRejectedFeedSkipsTheRestAndLogsTheFailure()
+    {
+        testing::TemporarySettings settings;
+        auto context = testing::makeTestContext();
+        testing::await(context->holder<SettingsStore>().load());
+        context->holder<LoggingEnabled>().toggle();
+        LogStore &log = context->holder<LogStore>();
+        log.setConsoleWriter([](std::string_view) {});
+
+        testing::await(initializeAutoUpdater(*context, QUrl(QStringLiteral("not a feed"))));
+
+        QCOMPARE(messages(log), QStringList{"Failed to initialize auto updater"});
+        const LogEntry &entry = log.history().back();
+        QCOMPARE(entry.level, LogLevel::error);
+        QVERIFY(entry.exception.has_value());
+        QVERIFY(!context->holder<UpdateComponent>().checking());
+    }
+};
+
+QTEST_MAIN(AutoUpdaterTest)
+#include "tst_autoupdater.moc"
