@@ -1,0 +1,3 @@
+list(APPEND TEVRA_SOURCES
+  store/SavedTestCases.h store/SavedTestCases.cpp
+)
