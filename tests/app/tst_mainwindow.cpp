@@ -23,6 +23,10 @@ private slots:
         QCOMPARE(window->size(), QSize(1200, 800));
         QCOMPARE(window->title(), QStringLiteral("TevraTests"));
         QVERIFY2(runtime.qmlWarnings().isEmpty(), qPrintable(runtime.qmlWarnings().join('\n')));
+
+        // TEVRA_SCREENSHOT_DIR=<folder> keeps a picture of the window to look at.
+        if (const QString folder = qEnvironmentVariable("TEVRA_SCREENSHOT_DIR"); !folder.isEmpty())
+            QVERIFY(window->grabWindow().save(folder + QStringLiteral("/main-window.png")));
     }
 
     void closingTheWindowEndsTheApplication()
