@@ -5,18 +5,13 @@
 
 #include <variant>
 
+#include "model/Overloaded.h"
+
 namespace tevra {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-template <class... Fs>
-struct Overloaded : Fs... {
-    using Fs::operator()...;
-};
-template <class... Fs>
-Overloaded(Fs...) -> Overloaded<Fs...>;
 
 const Json *memberOf(const Json *object, const char *name)
 {

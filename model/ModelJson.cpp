@@ -5,18 +5,13 @@
 #include <utility>
 #include <variant>
 
+#include "model/Overloaded.h"
+
 namespace tevra {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-template <class... Fs>
-struct Overloaded : Fs... {
-    using Fs::operator()...;
-};
-template <class... Fs>
-Overloaded(Fs...) -> Overloaded<Fs...>;
 
 std::string utf8(const QString &text)
 {

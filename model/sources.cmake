@@ -1,6 +1,7 @@
 list(APPEND TEVRA_SOURCES
   model/Enums.h
   model/Records.h
+  model/Overloaded.h
   model/NumberText.h model/NumberText.cpp
   model/Identifiers.h model/Identifiers.cpp
   model/Combinations.h model/Combinations.cpp
