@@ -106,12 +106,22 @@ QCoro::Task<> CrashReporter::setCollectionEnabled(bool enabled)
     co_return;
 }
 
-QCoro::Task<> CrashReporter::recordError(ErrorValue value, QString stackTrace, std::optional<QString> reason, bool fatal)
+namespace {
+
+CrashReport reportOf(const ErrorValue &value, const QString &stackTrace)
 {
     CrashReport report;
     report.type = value.typeName;
     report.value = value.text;
     report.frames = parseStackTrace(stackTrace);
+    return report;
+}
+
+} // namespace
+
+QCoro::Task<> CrashReporter::recordError(ErrorValue value, QString stackTrace, std::optional<QString> reason, bool fatal)
+{
+    CrashReport report = reportOf(value, stackTrace);
     report.reason = std::move(reason);
     report.fatal = fatal;
     report.mechanism = QStringLiteral("generic");
@@ -121,10 +131,7 @@ QCoro::Task<> CrashReporter::recordError(ErrorValue value, QString stackTrace, s
 
 QCoro::Task<> CrashReporter::recordFrameworkError(ErrorValue value, QString stackTrace, QStringList information)
 {
-    CrashReport report;
-    report.type = value.typeName;
-    report.value = value.text;
-    report.frames = parseStackTrace(stackTrace);
+    CrashReport report = reportOf(value, stackTrace);
     report.information = std::move(information);
     report.fatal = true;
     report.mechanism = QStringLiteral("framework");

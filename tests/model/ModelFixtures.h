@@ -13,6 +13,8 @@
 
 Q_DECLARE_METATYPE(std::string)
 Q_DECLARE_METATYPE(nlohmann::ordered_json)
+Q_DECLARE_METATYPE(tevra::StepSubject)
+Q_DECLARE_METATYPE(tevra::TestStep)
 
 // Readable failure output for compared UTF-8 texts and JSON values.
 namespace QTest {
@@ -33,6 +35,11 @@ namespace fixtures {
 
 using Json = nlohmann::ordered_json;
 using namespace tevra;
+
+// Short names for the tables of cases.
+using A = TevraTestAction;
+using E = TevraTestElementType;
+using C = TevraTestCriteria;
 
 inline Json json(const char *text)
 {

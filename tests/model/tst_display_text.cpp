@@ -5,12 +5,6 @@
 #include "model/DisplayText.h"
 
 using namespace fixtures;
-using A = TevraTestAction;
-using E = TevraTestElementType;
-using C = TevraTestCriteria;
-
-Q_DECLARE_METATYPE(tevra::StepSubject)
-Q_DECLARE_METATYPE(tevra::TestStep)
 
 namespace {
 

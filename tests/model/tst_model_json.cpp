@@ -4,12 +4,6 @@
 #include "model/ModelJson.h"
 
 using namespace fixtures;
-using A = TevraTestAction;
-using E = TevraTestElementType;
-using C = TevraTestCriteria;
-
-Q_DECLARE_METATYPE(tevra::StepSubject)
-Q_DECLARE_METATYPE(tevra::TestStep)
 
 namespace {
 

@@ -7,9 +7,6 @@
 #include <stdexcept>
 
 using namespace fixtures;
-using A = TevraTestAction;
-using E = TevraTestElementType;
-using C = TevraTestCriteria;
 
 Q_DECLARE_METATYPE(tevra::StepEditorState)
 

@@ -8,9 +8,6 @@
 #include "model/StoredDocument.h"
 
 using namespace fixtures;
-using A = TevraTestAction;
-using E = TevraTestElementType;
-using C = TevraTestCriteria;
 
 namespace {
 
