@@ -12,4 +12,6 @@ ApplicationWindow {
     RootPage {
         anchors.fill: parent
     }
+
+    UpdateOfferSheet {}
 }

@@ -21,3 +21,4 @@ list(APPEND TEVRA_SOURCES
 list(APPEND TEVRA_SOURCES telemetry/TelemetryService.h telemetry/TelemetryService.cpp)
 include(telemetry/update/sources.cmake)
 list(APPEND TEVRA_SOURCES telemetry/AutoUpdater.h telemetry/AutoUpdater.cpp)
+list(APPEND TEVRA_QML_FILES telemetry/UpdateOfferSheet.qml)

@@ -184,6 +184,20 @@ void UpdateComponent::openDownload()
         emit logMessageRequested(QStringLiteral("Could not open %1 in the browser.").arg(target.toDisplayString()), true);
 }
 
+void UpdateComponent::openReleaseNotes()
+{
+    const QUrl notes = releaseNotesUrl();
+    if (notes.isEmpty())
+        return;
+    if (!QDesktopServices::openUrl(notes))
+        emit logMessageRequested(QStringLiteral("Could not open %1 in the browser.").arg(notes.toDisplayString()), true);
+}
+
+UpdateComponent *UpdateComponent::create(QQmlEngine *engine, QJSEngine *)
+{
+    return AppContext::singletonFor<UpdateComponent>(engine);
+}
+
 void UpdateComponent::dismissOffer()
 {
     setOffer(std::nullopt);

@@ -14,6 +14,9 @@
 #include "telemetry/update/Appcast.h"
 #include "telemetry/update/UpdateChoice.h"
 
+class QJSEngine;
+class QQmlEngine;
+
 class QNetworkAccessManager;
 
 namespace tevra {
@@ -33,7 +36,7 @@ struct UpdateConfig {
 class UpdateComponent : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("The application context provides the update component.")
+    QML_SINGLETON
     Q_PROPERTY(bool updateAvailable READ updateAvailable NOTIFY offerChanged)
     Q_PROPERTY(QString offeredTitle READ offeredTitle NOTIFY offerChanged)
     Q_PROPERTY(QString offeredVersion READ offeredVersion NOTIFY offerChanged)
@@ -51,6 +54,7 @@ public:
 
     explicit UpdateComponent(AppContext &context);
     UpdateComponent(Clock &clock, UpdateConfig config, QObject *parent = nullptr);
+    static UpdateComponent *create(QQmlEngine *engine, QJSEngine *);
 
     // Throws std::invalid_argument unless `feedURL` is an absolute http(s) URL.
     QCoro::Task<> setFeedURL(QUrl feedURL);
@@ -62,6 +66,8 @@ public:
     QCoro::Task<> setScheduledCheckInterval(int interval);
 
     Q_INVOKABLE void openDownload();
+    // Opens the offer's release notes, when it names an http(s) page.
+    Q_INVOKABLE void openReleaseNotes();
     Q_INVOKABLE void dismissOffer();
 
     QUrl feedURL() const { return m_feedUrl; }

@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TevraTests
+
+// Offers a newer release found by the update check. Accepting opens the
+// release's page in the browser; nothing is downloaded or run here.
+Popup {
+    id: sheet
+
+    objectName: "updateOfferSheet"
+    visible: UpdateComponent.updateAvailable
+    modal: true
+    anchors.centerIn: Overlay.overlay
+    width: 480
+    padding: 24
+    closePolicy: Popup.CloseOnEscape
+    onClosed: UpdateComponent.dismissOffer()
+
+    background: Rectangle {
+        radius: 12
+        color: "#FFFFFF"
+        border.color: "#882BFF"
+        border.width: 2
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 16
+
+        // Popups are not items; the content announces the sheet.
+        Accessible.role: Accessible.Dialog
+        Accessible.name: heading.text
+
+        Label {
+            id: heading
+            text: "Update available"
+            font.pixelSize: 22
+            font.bold: true
+            color: "#2C2C2C"
+        }
+
+        Label {
+            objectName: "updateOfferText"
+            Layout.fillWidth: true
+            text: UpdateComponent.statusText
+            wrapMode: Text.WordWrap
+            color: "#2C2C2C"
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            Button {
+                objectName: "updateReleaseNotesButton"
+                text: "Release Notes"
+                flat: true
+                visible: UpdateComponent.releaseNotesUrl.toString() !== ""
+                onClicked: UpdateComponent.openReleaseNotes()
+            }
+
+            Item { Layout.fillWidth: true }
+
+            Button {
+                objectName: "updateLaterButton"
+                text: "Later"
+                onClicked: sheet.close()
+            }
+
+            Button {
+                objectName: "updateDownloadButton"
+                text: "Download"
+                contentItem: Label {
+                    text: parent.text
+                    color: "#FFFFFF"
+                    font.bold: true
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle {
+                    implicitWidth: 100
+                    implicitHeight: 32
+                    radius: 6
+                    color: parent.down ? "#6A1FD0" : "#882BFF"
+                }
+                onClicked: {
+                    UpdateComponent.openDownload()
+                    sheet.close()
+                }
+            }
+        }
+    }
+}
