@@ -3,6 +3,7 @@ list(APPEND TEVRA_SOURCES
   app/Async.h app/Async.cpp
   app/AppRuntime.h app/AppRuntime.cpp
   app/Clock.h app/Clock.cpp
+  app/Navigation.h app/Navigation.cpp
 )
 list(APPEND TEVRA_QML_FILES
   app/Main.qml
