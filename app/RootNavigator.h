@@ -1,0 +1,161 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+class QQuickWindow;
+
+namespace tevra {
+
+class AppContext;
+
+// What a modal sheet or dialog shows: a QML component of the module by its
+// bare name ("BottomNotificationSheet"), the values handed to it, and the
+// named actions its buttons run through RootNavigator::trigger().
+struct SheetContent {
+    QString component;
+    QVariantMap properties;
+    // Each action gets the id of the sheet it was triggered from, so that it
+    // can close that sheet itself.
+    QHash<QString, std::function<void(int sheetId)>> actions;
+};
+
+enum class SheetPresentation {
+    bottomSheet,           // rises from the bottom, as wide as the window
+    fullHeightBottomSheet, // the same, allowed to take the window's height
+    dialog,                // centred, widthFactor × window width wide
+};
+
+// Raised by RootNavigator::close() when nothing can be closed.
+class NavigationError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// The sheets open on the root navigator, bottom first. The QML window shows
+// one modal overlay per row; the top row is the one close() pops.
+class SheetStack : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by RootNavigator")
+public:
+    enum Role {
+        SheetIdRole = Qt::UserRole + 1, // int, unique for the run
+        ComponentUrlRole,               // qrc URL of the content component
+        PropertiesRole,                 // QVariantMap for the content
+        DismissibleRole,                // a tap outside or Escape closes it
+        PresentationRole,               // "bottomSheet", "fullHeightBottomSheet", "dialog"
+        WidthFactorRole,                // dialog width as a fraction of the window's
+    };
+    Q_ENUM(Role)
+
+    struct Entry {
+        int sheetId = 0;
+        SheetContent content;
+        bool dismissible = true;
+        SheetPresentation presentation = SheetPresentation::bottomSheet;
+        double widthFactor = 1.0;
+        std::function<void()> onClosed;
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const QList<Entry> &entries() const { return m_entries; }
+    const Entry *find(int sheetId) const;
+    void push(Entry entry);
+    // Removes the sheet and hands its entry back; nullopt when it is not open.
+    std::optional<Entry> take(int sheetId);
+
+private:
+    QList<Entry> m_entries;
+};
+
+// The application's root navigator: which root page shows (logo, splash or
+// the shell), the shell's current page, and the modal sheets above them.
+// Code outside any screen (services, the runner, timers) reaches the window
+// through this holder.
+class RootNavigator : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString location READ location NOTIFY locationChanged)
+    Q_PROPERTY(QString rootPage READ rootPage NOTIFY locationChanged)
+    Q_PROPERTY(QString shellPage READ shellPage NOTIFY locationChanged)
+    Q_PROPERTY(tevra::SheetStack *sheets READ sheets CONSTANT)
+    Q_PROPERTY(int openSheetCount READ openSheetCount NOTIFY openSheetCountChanged)
+    Q_PROPERTY(double windowWidth READ windowWidth NOTIFY windowWidthChanged)
+public:
+    explicit RootNavigator(AppContext &context);
+    ~RootNavigator() override;
+    static RootNavigator *create(QQmlEngine *engine, QJSEngine *);
+
+    // The route table's locations.
+    static constexpr char kLogo[] = "/";
+    static constexpr char kSplash[] = "/splash";
+    static constexpr char kTestCaseSelection[] = "/testcaseselection";
+    static constexpr char kTestCaseList[] = "/testcaselist";
+    static constexpr char kTestCaseDetails[] = "/testcasedetails";
+    static constexpr char kSettings[] = "/settings";
+    static constexpr char kLogs[] = "/logs";
+
+    QString location() const { return m_location; }
+    // "logo", "splash", "shell", or "notFound" for a location outside the table.
+    QString rootPage() const;
+    // The page name of a shell location ("testcaselist", ...), empty outside the shell.
+    QString shellPage() const;
+
+    // Replaces the current location. Shell pages change without transition.
+    Q_INVOKABLE void go(const QString &location);
+
+    SheetStack *sheets() { return &m_sheets; }
+    int openSheetCount() const { return int(m_sheets.rowCount()); }
+
+    // Opens a modal sheet above everything and returns at once with its id.
+    int openSheet(SheetContent content, bool dismissible, SheetPresentation presentation = SheetPresentation::bottomSheet,
+                  double widthFactor = 1.0, std::function<void()> onClosed = {});
+    // Whether a sheet is open that close() would pop.
+    Q_INVOKABLE bool canClose() const;
+    // Closes the topmost sheet; NavigationError when there is none.
+    Q_INVOKABLE void close();
+    // Closes one sheet wherever it is in the stack; false when it is not open.
+    Q_INVOKABLE bool closeSheet(int sheetId);
+    // A sheet's button: runs the sheet's named action (which decides itself
+    // whether to close the sheet). Unknown sheets or actions do nothing.
+    Q_INVOKABLE void trigger(int sheetId, const QString &action);
+    // The user tapped outside a sheet or pressed Escape: closes it only when
+    // it is dismissible.
+    Q_INVOKABLE void dismiss(int sheetId);
+
+    // The window whose width adaptive presentations follow.
+    void attachWindow(QQuickWindow *window);
+    double windowWidth() const;
+
+signals:
+    void locationChanged();
+    void openSheetCountChanged();
+    void windowWidthChanged();
+    void sheetOpened(int sheetId);
+    void sheetClosed(int sheetId);
+
+private:
+    void finishClosing(SheetStack::Entry entry);
+
+    SheetStack m_sheets;
+    QString m_location;
+    int m_nextSheetId = 1;
+    QPointer<QQuickWindow> m_window;
+};
+
+} // namespace tevra

@@ -1,0 +1,2 @@
+list(APPEND TEVRA_SOURCES
+)
