@@ -1,12 +1,18 @@
 #include "app/AppRuntime.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QQmlError>
 #include <QQuickStyle>
 #include <QQuickWindow>
 
 #include "BuildInfo.h"
 #include "app/AppContext.h"
+#include "app/ErrorHandlers.h"
+#include "app/Icons.h"
+#include "app/PlatformPlugins.h"
+#include "app/RootNavigator.h"
+#include "app/Startup.h"
 #include "telemetry/CrashReporter.h"
 #include "telemetry/FatalSignalHandler.h"
 
@@ -22,10 +28,36 @@ void configureApplication(QCoreApplication &application)
     application.setApplicationVersion(QString::fromLatin1(build::kVersion));
 }
 
-AppRuntime::AppRuntime(AppContext &context) : m_engine(std::make_unique<QQmlApplicationEngine>())
+namespace {
+
+void loadBundledFonts()
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    for (const char *file : {"Lato-Regular.ttf", "Lato-Bold.ttf", "MaterialIcons-Regular.ttf"}) {
+        if (QFontDatabase::addApplicationFont(QStringLiteral(":/TevraTests/assets/fonts/") + QLatin1String(file)) < 0)
+            qWarning("Bundled font %s could not be loaded", file);
+    }
+    // The design asks for "Product Sans"; where it is not installed the
+    // bundled face takes its place under that name.
+    if (!QFontDatabase::families().contains(QStringLiteral("Product Sans")))
+        QFont::insertSubstitution(QStringLiteral("Product Sans"), QStringLiteral("Lato"));
+}
+
+} // namespace
+
+AppRuntime::AppRuntime(AppContext &context) : m_context(context), m_engine(std::make_unique<QQmlApplicationEngine>())
 {
     qml_register_types_TevraTests();
+    loadBundledFonts();
     context.attachTo(*m_engine);
+    // The module's qmldir lives at qrc:/TevraTests/: scenes loaded from the
+    // resources by URL find the module's QML types through this path.
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    m_engine->addImageProvider(QLatin1String(TintedIconProvider::kProviderId), new TintedIconProvider);
+    context.holder<ErrorHandlers>().watchEngine(*m_engine);
     QObject::connect(m_engine.get(), &QQmlEngine::warnings, m_engine.get(), [this](const QList<QQmlError> &warnings) {
         for (const QQmlError &warning : warnings)
             m_warnings.append(warning.toString());
@@ -37,7 +69,9 @@ AppRuntime::~AppRuntime() = default;
 bool AppRuntime::load()
 {
     m_engine->load(QUrl(QString::fromLatin1(kMainUrl)));
-    return window() != nullptr;
+    QQuickWindow *loaded = window();
+    m_context.holder<RootNavigator>().attachWindow(loaded);
+    return loaded != nullptr;
 }
 
 QQuickWindow *AppRuntime::window() const
@@ -56,9 +90,11 @@ int runApp(int argc, char **argv)
     // First of all, so that a crash anywhere later still leaves a report.
     installFatalSignalHandler(context.holder<CrashReporter>().reportsFolder(), QString::fromLatin1(build::kVersion),
                               QString::fromLatin1(build::kBuildNumber));
+    registerPlatformPlugins(context);
     AppRuntime runtime(context);
     if (!runtime.load())
         return EXIT_FAILURE;
+    context.holder<AppStartup>().start();
     return application.exec();
 }
 

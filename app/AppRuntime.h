@@ -35,6 +35,7 @@ public:
     static constexpr char kMainUrl[] = "qrc:/TevraTests/Main.qml";
 
 private:
+    AppContext &m_context;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QStringList m_warnings;
 };

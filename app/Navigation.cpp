@@ -1,6 +1,7 @@
 #include "app/Navigation.h"
 
 #include "app/AppContext.h"
+#include "app/dialogs/AboutConsent.h"
 
 namespace tevra {
 
@@ -65,6 +66,8 @@ QVariant NavItemList::data(const QModelIndex &index, int role) const
         return item.route;
     case SelectedRole:
         return item.selected;
+    case IconNameRole:
+        return iconName(item.icon);
     default:
         return {};
     }
@@ -72,7 +75,8 @@ QVariant NavItemList::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> NavItemList::roleNames() const
 {
-    return {{IconSourceRole, "iconSource"}, {TitleRole, "title"}, {RouteRole, "route"}, {SelectedRole, "selected"}};
+    return {{IconSourceRole, "iconSource"}, {TitleRole, "title"},       {RouteRole, "route"},
+            {SelectedRole, "selected"},     {IconNameRole, "iconName"}};
 }
 
 QString NavItemList::select(int row)
@@ -90,8 +94,8 @@ QString NavItemList::select(int row)
     return m_items[row].route;
 }
 
-SideNavOptionList::SideNavOptionList(AppContext &)
-    : m_options{
+SideNavOptionList::SideNavOptionList(AppContext &context)
+    : m_context(context), m_options{
           {TevraTestsIcons::info, SideNavBarOptions::info, true, true},
           {TevraTestsIcons::ai, SideNavBarOptions::ai, false, false},
       }
@@ -122,6 +126,11 @@ QVariant SideNavOptionList::data(const QModelIndex &index, int role) const
         return option.enabled;
     case VisibleRole:
         return option.visible;
+    case IconNameRole:
+        return iconName(option.icon);
+    case AccessibleNameRole:
+        return option.option == SideNavBarOptions::info ? QStringLiteral("About TevraTests")
+                                                        : QStringLiteral("AI assistant");
     default:
         return {};
     }
@@ -129,7 +138,21 @@ QVariant SideNavOptionList::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> SideNavOptionList::roleNames() const
 {
-    return {{IconSourceRole, "iconSource"}, {OptionNameRole, "optionName"}, {EnabledRole, "enabled"}, {VisibleRole, "visible"}};
+    // Not "enabled"/"visible": a delegate's required properties of those
+    // names would shadow the item's own.
+    return {{IconSourceRole, "iconSource"}, {OptionNameRole, "optionName"}, {EnabledRole, "optionEnabled"},
+            {VisibleRole, "optionVisible"}, {IconNameRole, "iconName"},     {AccessibleNameRole, "accessibleName"}};
+}
+
+void SideNavOptionList::activate(int row)
+{
+    if (row < 0 || row >= m_options.size())
+        return;
+    const SideNavOption &option = m_options[row];
+    if (!option.enabled || !option.visible)
+        return;
+    if (option.option == SideNavBarOptions::info)
+        openAboutSheet(m_context);
 }
 
 } // namespace tevra

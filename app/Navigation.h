@@ -34,6 +34,7 @@ public:
         TitleRole,                         // "Test Cases", "Logs", "Settings"
         RouteRole,                         // "/testcaselist", ...
         SelectedRole,                      // bool
+        IconNameRole,                      // "testcases", ... for tinted drawing
     };
     Q_ENUM(Role)
 
@@ -72,6 +73,8 @@ public:
         OptionNameRole, // "info", "ai"
         EnabledRole,
         VisibleRole,
+        IconNameRole,
+        AccessibleNameRole, // what tapping it does, for screen readers
     };
     Q_ENUM(Role)
 
@@ -90,8 +93,12 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     const QList<SideNavOption> &options() const { return m_options; }
+    // A tap on the entry at `row`: an enabled `info` opens the About sheet;
+    // a disabled or unknown entry does nothing.
+    Q_INVOKABLE void activate(int row);
 
 private:
+    AppContext &m_context;
     QList<SideNavOption> m_options;
 };
 

@@ -25,6 +25,28 @@ qt_add_qml_module(App
   SOURCES ${TEVRA_SOURCES}
 )
 
+# Icon images and animation scenes, at qrc:/TevraTests/assets/...
+file(GLOB TEVRA_ASSET_FILES RELATIVE ${PROJECT_SOURCE_DIR}
+  ${PROJECT_SOURCE_DIR}/assets/imgs/*.svg
+  ${PROJECT_SOURCE_DIR}/assets/anims/*.qml)
+qt_add_resources(App tevra_assets
+  PREFIX /TevraTests
+  BASE ${PROJECT_SOURCE_DIR}
+  FILES ${TEVRA_ASSET_FILES})
+
+# Fonts travel inside the library, so every platform has them: the open face
+# that stands in for "Product Sans", and the Material icon font.
+find_file(TEVRA_FONT_REGULAR Lato-Regular.ttf PATHS /usr/share/fonts/truetype/lato REQUIRED NO_DEFAULT_PATH)
+find_file(TEVRA_FONT_BOLD Lato-Bold.ttf PATHS /usr/share/fonts/truetype/lato REQUIRED NO_DEFAULT_PATH)
+find_file(TEVRA_FONT_ICONS MaterialIcons-Regular.ttf
+  PATHS /usr/share/fonts/truetype/material-design-icons-iconfont REQUIRED NO_DEFAULT_PATH)
+set(TEVRA_FONT_FILES ${TEVRA_FONT_REGULAR} ${TEVRA_FONT_BOLD} ${TEVRA_FONT_ICONS})
+foreach(font_file IN LISTS TEVRA_FONT_FILES)
+  get_filename_component(font_name ${font_file} NAME)
+  set_source_files_properties(${font_file} PROPERTIES QT_RESOURCE_ALIAS assets/fonts/${font_name})
+endforeach()
+qt_add_resources(App tevra_fonts PREFIX /TevraTests FILES ${TEVRA_FONT_FILES})
+
 target_include_directories(App PUBLIC
   ${PROJECT_SOURCE_DIR}
   ${PROJECT_BINARY_DIR}/generated)
@@ -34,7 +56,7 @@ foreach(subsystem IN LISTS TEVRA_SUBSYSTEMS TEVRA_QML_HEADER_DIRS)
 endforeach()
 target_link_libraries(App PUBLIC
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Qml Qt6::Quick Qt6::QuickControls2
-  Qt6::Network Qt6::WebSockets
+  Qt6::Network Qt6::WebSockets Qt6::Svg
   QCoro6::Core QCoro6::Network QCoro6::WebSockets QCoro6::Qml
   nlohmann_json::nlohmann_json)
 tevra_set_source_warnings(${TEVRA_SOURCES})

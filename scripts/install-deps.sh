@@ -12,6 +12,7 @@ packages=(
   qml6-module-qtquick-dialogs qml6-module-qtqml-workerscript qml6-module-qttest
   qml6-module-qtqml qml6-module-qt-labs-platform qml6-module-qtcore
   qt6-httpserver-dev qcoro-qt6-dev nlohmann-json3-dev libbenchmark-dev
+  qt6-svg-dev fonts-material-design-icons-iconfont fonts-lato
   fonts-dejavu-core
 )
 

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <qcoro/qcorotask.h>
+
+namespace tevra {
+
+class AppContext;
+
+// Plays the application's animations. Each artboard is a QML scene under
+// assets/anims/ named after it; a scene drives its state machine through an
+// AnimationController. The runtime is initialised once per run, and every
+// view waits for that before it loads its scene.
+class AnimationRuntime : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
+public:
+    explicit AnimationRuntime(AppContext &context);
+    static AnimationRuntime *create(QQmlEngine *engine, QJSEngine *);
+
+    // Completes with whether the scenes can be played; runs its work once.
+    QCoro::Task<bool> initialize();
+    bool isReady() const { return m_ready; }
+
+    // The scene of an artboard; empty for a name the application has no
+    // scene for, which then shows nothing.
+    Q_INVOKABLE QUrl sceneUrl(const QString &artboard) const;
+
+    static constexpr char kSceneFolder[] = ":/TevraTests/assets/anims/";
+
+signals:
+    void readyChanged();
+
+private:
+    bool m_ready = false;
+    bool m_initialized = false;
+    bool m_result = false;
+};
+
+// One playing state machine: its inputs, which the scene reads, and the
+// events it reports by name.
+class AnimationController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString stateMachine READ stateMachine WRITE setStateMachine NOTIFY stateMachineChanged)
+    Q_PROPERTY(QVariantMap inputs READ inputs NOTIFY inputsChanged)
+public:
+    explicit AnimationController(QObject *parent = nullptr);
+
+    QString stateMachine() const { return m_stateMachine; }
+    void setStateMachine(const QString &name);
+    QVariantMap inputs() const { return m_inputs; }
+
+    Q_INVOKABLE void setBoolInput(const QString &name, bool value);
+    Q_INVOKABLE bool boolInput(const QString &name, bool fallback = false) const;
+    // Called by the scene when its state machine raises an event.
+    Q_INVOKABLE void reportEvent(const QString &name);
+
+signals:
+    void stateMachineChanged();
+    void inputsChanged();
+    void event(const QString &name);
+
+private:
+    QString m_stateMachine;
+    QVariantMap m_inputs;
+};
+
+} // namespace tevra

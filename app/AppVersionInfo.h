@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlEngine>
+
+namespace tevra {
+
+class AppContext;
+
+// The running application's build number and version, read once from its
+// package information. The label is empty while loading or when the
+// information is missing.
+class AppVersionInfo : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(State state READ state NOTIFY changed)
+    Q_PROPERTY(QString buildNumber READ buildNumber NOTIFY changed)
+    Q_PROPERTY(QString version READ version NOTIFY changed)
+    Q_PROPERTY(QString label READ label NOTIFY changed)
+public:
+    enum class State { loading, data, error };
+    Q_ENUM(State)
+
+    explicit AppVersionInfo(AppContext &context);
+    static AppVersionInfo *create(QQmlEngine *engine, QJSEngine *);
+
+    State state() const { return m_state; }
+    QString buildNumber() const { return m_buildNumber; }
+    QString version() const { return m_version; }
+    // "Build: " + build number + " / Version: " + version, once read.
+    QString label() const;
+
+signals:
+    void changed();
+
+private:
+    void load();
+
+    State m_state = State::loading;
+    QString m_buildNumber;
+    QString m_version;
+};
+
+} // namespace tevra

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QQmlEngine>
+#include <QQuickImageProvider>
+#include <QUrl>
+
+namespace tevra {
+
+class AppContext;
+
+// Draws the icon images (assets/imgs/<name>.svg) at the asked size, tinted
+// with one colour over every opaque pixel. Image ids are "<name>/<rrggbb>" or
+// "<name>/<aarrggbb>".
+class TintedIconProvider : public QQuickImageProvider {
+public:
+    TintedIconProvider();
+    QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
+
+    static constexpr char kProviderId[] = "tevraicon";
+    static constexpr char kImageFolder[] = ":/TevraTests/assets/imgs/";
+};
+
+// QML's way to the tinted icons.
+class Icons : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    explicit Icons(AppContext &context);
+    static Icons *create(QQmlEngine *engine, QJSEngine *);
+
+    // The image URL of icon `name` tinted with `color`.
+    Q_INVOKABLE static QUrl tinted(const QString &name, const QColor &color);
+    // The untinted image (the beta sash keeps its own colours).
+    Q_INVOKABLE static QUrl plain(const QString &name);
+};
+
+} // namespace tevra

@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TevraTests
+
+NotificationSheetLayout {
+    id: sheet
+    objectName: "consentSheet"
+
+    property int sheetId
+
+    color: Theme.consentSheet
+    animation: "dataanalytics"
+    animationSize: Qt.size(300, 200)
+
+    RowLayout {
+        id: choices
+        spacing: 32
+        Layout.topMargin: 8
+        EntranceAnimation { target: choices; line: 2 }
+
+        RowLayout {
+            spacing: 8
+            Label {
+                text: "Allow usage data collection"
+                color: "white"
+                font.pixelSize: 16
+                Accessible.ignored: true
+            }
+            // Shows the stored setting; moves once the change is stored.
+            AppSwitch {
+                id: telemetry
+                checked: TelemetryEnabled.value
+                accent: Theme.passed
+                Accessible.name: "Allow usage data collection"
+                onToggled: {
+                    TelemetryEnabled.requestSet(checked)
+                    checked = Qt.binding(() => TelemetryEnabled.value)
+                }
+            }
+        }
+        AppCheckBox {
+            id: doNotShowAgain
+            text: "Do not show this again."
+            font.pixelSize: 16
+            onToggled: RootNavigator.trigger(sheet.sheetId, checked ? "doNotShowAgainOn" : "doNotShowAgainOff")
+        }
+    }
+
+    buttons: [
+        SheetButton {
+            text: "Dismiss"
+            labelColor: Theme.consentSheet
+            onClicked: RootNavigator.trigger(sheet.sheetId, "dismiss")
+        }
+    ]
+}

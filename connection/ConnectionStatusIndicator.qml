@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls
+import TevraTests
+
+// The connection status: its symbol and label in the status colour.
+Row {
+    id: indicator
+    objectName: "connectionStatus"
+    spacing: 8
+    Accessible.role: Accessible.StaticText
+    Accessible.name: CurrentConnectivity.label
+
+    Item {
+        width: 20
+        height: 20
+        anchors.verticalCenter: parent.verticalCenter
+
+        Label {
+            anchors.centerIn: parent
+            visible: !CurrentConnectivity.connecting
+            text: CurrentConnectivity.connected ? "wifi" : "wifi_off"
+            font.family: Theme.iconFontFamily
+            font.pixelSize: 20
+            color: CurrentConnectivity.color
+            Accessible.ignored: true
+        }
+        BusyIndicator {
+            anchors.fill: parent
+            padding: 0
+            visible: CurrentConnectivity.connecting
+            running: visible
+            palette.dark: CurrentConnectivity.color
+            Accessible.ignored: true
+        }
+    }
+
+    Label {
+        anchors.verticalCenter: parent.verticalCenter
+        text: CurrentConnectivity.label
+        color: CurrentConnectivity.color
+        font.pixelSize: 13
+        Accessible.ignored: true
+    }
+}

@@ -1,0 +1,63 @@
+#include "connection/ConnectivityStatus.h"
+
+#include "app/AppContext.h"
+
+namespace tevra {
+
+QString connectivityLabel(ConnectivityStatus status)
+{
+    switch (status) {
+    case ConnectivityStatus::none:
+        return QStringLiteral("No connection");
+    case ConnectivityStatus::success:
+        return QStringLiteral("Connected");
+    case ConnectivityStatus::failure:
+        return QStringLiteral("Disconnected");
+    case ConnectivityStatus::connecting:
+        return QStringLiteral("Connecting...");
+    }
+    return {};
+}
+
+QColor connectivityColor(ConnectivityStatus status)
+{
+    switch (status) {
+    case ConnectivityStatus::none:
+        return QColor(0x5D, 0x5D, 0x5D);
+    case ConnectivityStatus::success:
+        return QColor(0x7E, 0xBA, 0x00);
+    case ConnectivityStatus::failure:
+        return QColor(0xBB, 0x40, 0x40);
+    case ConnectivityStatus::connecting:
+        return QColor(0x41, 0x7D, 0xC4);
+    }
+    return {};
+}
+
+QString textForm(ConnectivityStatus status)
+{
+    static const char *const names[] = {"none", "success", "failure", "connecting"};
+    return QStringLiteral("ConnectivityStatus.") + QLatin1String(names[int(status)]);
+}
+
+CurrentConnectivity::CurrentConnectivity(AppContext &) {}
+
+CurrentConnectivity *CurrentConnectivity::create(QQmlEngine *engine, QJSEngine *)
+{
+    return AppContext::singletonFor<CurrentConnectivity>(engine);
+}
+
+void CurrentConnectivity::set(ConnectivityStatus status)
+{
+    if (m_value == status)
+        return;
+    m_value = status;
+    emit changed();
+}
+
+QString CurrentConnectivity::statusName() const
+{
+    return textForm(m_value).section(QLatin1Char('.'), 1);
+}
+
+} // namespace tevra

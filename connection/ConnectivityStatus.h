@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QQmlEngine>
+#include <QString>
+
+namespace tevra {
+
+class AppContext;
+
+// Where the connection to the target stands; "connected" means success.
+enum class ConnectivityStatus { none, success, failure, connecting };
+
+QString connectivityLabel(ConnectivityStatus status);
+QColor connectivityColor(ConnectivityStatus status);
+// "ConnectivityStatus.none", ...
+QString textForm(ConnectivityStatus status);
+
+// The current connectivity and the status indicator's look of it. Only the
+// connection controller changes it.
+class CurrentConnectivity : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString status READ statusName NOTIFY changed)
+    Q_PROPERTY(QString label READ label NOTIFY changed)
+    Q_PROPERTY(QColor color READ color NOTIFY changed)
+    Q_PROPERTY(bool connected READ isConnected NOTIFY changed)
+    Q_PROPERTY(bool connecting READ isConnecting NOTIFY changed)
+public:
+    explicit CurrentConnectivity(AppContext &context);
+    static CurrentConnectivity *create(QQmlEngine *engine, QJSEngine *);
+
+    ConnectivityStatus value() const { return m_value; }
+    void set(ConnectivityStatus status);
+
+    QString statusName() const;
+    QString label() const { return connectivityLabel(m_value); }
+    QColor color() const { return connectivityColor(m_value); }
+    bool isConnected() const { return m_value == ConnectivityStatus::success; }
+    bool isConnecting() const { return m_value == ConnectivityStatus::connecting; }
+
+signals:
+    void changed();
+
+private:
+    ConnectivityStatus m_value = ConnectivityStatus::none;
+};
+
+} // namespace tevra

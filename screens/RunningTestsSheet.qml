@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Layouts
+import TevraTests
+
+NotificationSheetLayout {
+    id: sheet
+    objectName: "runningTests"
+
+    property int sheetId
+    // Steps finished so far and the steps of the case that runs.
+    property int finished: 0
+    property int total: 0
+
+    color: Theme.runningSheet
+    animation: "apptesting"
+    animationSize: Qt.size(500, 200)
+
+    TestProgressBar {
+        id: progressBar
+        Layout.fillWidth: true
+        Layout.topMargin: 24 - 8
+        finished: sheet.finished
+        total: sheet.total
+        EntranceAnimation { target: progressBar; line: 2 }
+    }
+
+    buttons: [
+        SheetButton {
+            text: "Abort"
+            labelColor: Theme.runningSheet
+            onClicked: RootNavigator.trigger(sheet.sheetId, "abort")
+        }
+    ]
+}

@@ -1,0 +1,104 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TevraTests
+
+// The whole window after a passing run.
+Item {
+    id: sheet
+    objectName: "successSheet"
+
+    property int sheetId
+    property string title
+    property string message
+
+    implicitWidth: Overlay.overlay ? Overlay.overlay.width : 1200
+    implicitHeight: Overlay.overlay ? Overlay.overlay.height : 800
+    Accessible.role: Accessible.Dialog
+    Accessible.name: title
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.splashBackground
+    }
+    AnimationView {
+        anchors.fill: parent
+        animation: "splashbg"
+        cover: true
+    }
+
+    ColumnLayout {
+        id: column
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        spacing: 0
+
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            text: sheet.title
+            color: Theme.successTitle
+            font.pixelSize: Theme.displaySize + 12
+            font.bold: true
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        AnimationView {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 350
+            Layout.preferredHeight: 250
+            animation: "tevratestsbanner2"
+            size: Qt.size(350, 250)
+        }
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 16
+            text: sheet.message
+            color: "white"
+            font.pixelSize: Theme.titleSize
+            Accessible.name: text
+        }
+        Button {
+            id: done
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 16
+            Layout.bottomMargin: 32
+            text: "Done"
+            Accessible.name: text
+            font.pixelSize: 20
+            icon.name: ""
+            leftPadding: 24
+            rightPadding: 28
+            contentItem: Row {
+                spacing: 10
+                Label {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "check_circle"
+                    font.family: Theme.iconFontFamily
+                    font.pixelSize: 24
+                    color: "white"
+                    Accessible.ignored: true
+                }
+                Label {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: done.text
+                    font: done.font
+                    color: "white"
+                }
+            }
+            background: Rectangle {
+                radius: 22
+                color: Qt.rgba(1, 1, 1, done.down ? 0.3 : done.hovered ? 0.22 : 0.15)
+                border.width: done.visualFocus ? 2 : 0
+                border.color: "white"
+            }
+            onClicked: RootNavigator.trigger(sheet.sheetId, "done")
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+        }
+
+        EntranceAnimation {
+            target: column
+            duration: 500
+            slideFraction: 0.25
+        }
+    }
+}

@@ -1,0 +1,278 @@
+#include <QApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "app/AnimationRuntime.h"
+#include "app/AppContext.h"
+#include "app/AppRuntime.h"
+#include "app/Appearance.h"
+#include "app/ErrorHandlers.h"
+#include "app/Navigation.h"
+#include "app/PlatformPlugins.h"
+#include "app/RootNavigator.h"
+#include "app/Startup.h"
+#include "app/settings/SettingsStore.h"
+#include "support/QuickDriver.h"
+#include "support/TestSettings.h"
+#include "telemetry/AnalyticsClient.h"
+#include "telemetry/CrashReporter.h"
+#include "telemetry/ServiceCore.h"
+#include "telemetry/update/UpdateComponent.h"
+
+using namespace tevra;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A release feed nobody answers: the update check fails quietly.
+const QUrl kNoFeed(QStringLiteral("http://127.0.0.1:9/tevratests_releases/appcast.xml"));
+
+struct RunningApp {
+    explicit RunningApp(StartupOptions options, std::optional<bool> dark = std::nullopt)
+        : context(testing::makeTestContext())
+    {
+        context->install(std::make_unique<AppStartup>(*context, std::move(options)));
+        context->holder<Appearance>().setOverride(dark);
+        runtime = std::make_unique<AppRuntime>(*context);
+    }
+    ~RunningApp()
+    {
+        runtime.reset();
+        context.reset();
+    }
+
+    bool start()
+    {
+        if (!runtime->load() || !QTest::qWaitForWindowExposed(runtime->window()))
+            return false;
+        startup().start();
+        return true;
+    }
+
+    AppStartup &startup() { return context->holder<AppStartup>(); }
+    RootNavigator &navigator() { return context->holder<RootNavigator>(); }
+    VirtualClock &clock() { return static_cast<VirtualClock &>(context->clock()); }
+    testing::QuickDriver driver() { return testing::QuickDriver(runtime->window()); }
+
+    std::unique_ptr<AppContext> context;
+    std::unique_ptr<AppRuntime> runtime;
+};
+
+StartupOptions workingOptions()
+{
+    return {ServiceOptions{}, kNoFeed};
+}
+
+// Waits until the splash scene has loaded, then raises its event.
+bool completeSplash(RunningApp &app)
+{
+    testing::QuickDriver driver = app.driver();
+    QQuickItem *splash = nullptr;
+    if (!QTest::qWaitFor([&] {
+            splash = driver.findByObjectName(QStringLiteral("splashAnimation"));
+            return splash && splash->property("isLoaded").toBool();
+        }))
+        return false;
+    auto *controller = splash->property("controller").value<AnimationController *>();
+    if (!controller)
+        return false;
+    controller->reportEvent(QStringLiteral("splashComplete"));
+    return true;
+}
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { configureApplication(*QCoreApplication::instance()); }
+
+    void firstRunGoesFromLogoThroughSplashToTheList()
+    {
+        testing::TemporarySettings settings;
+        RunningApp app(workingOptions());
+        QVERIFY(app.start());
+        QTRY_VERIFY(app.startup().isRunning());
+
+        // No stored answer yet: collection starts switched on.
+        QTRY_VERIFY(app.context->holder<CrashReporter>().isCollectionEnabled());
+        QTRY_VERIFY(app.context->holder<AnalyticsClient>().isCollectionEnabled());
+        QVERIFY(app.context->holder<ErrorHandlers>().isInstalled());
+        QTRY_COMPARE(app.context->holder<UpdateComponent>().feedURL(), kNoFeed);
+
+        QCOMPARE(app.navigator().rootPage(), QStringLiteral("logo"));
+        QTRY_VERIFY(app.driver().findByObjectName(QStringLiteral("logoScreen")));
+        app.clock().advance(1999ms);
+        QCOMPARE(app.navigator().location(), QStringLiteral("/"));
+        app.clock().advance(1ms);
+        QCOMPARE(app.navigator().location(), QStringLiteral("/splash"));
+
+        // Without its event the splash stays, however long it takes.
+        app.clock().advance(30s);
+        QCOMPARE(app.navigator().location(), QStringLiteral("/splash"));
+
+        QVERIFY(completeSplash(app));
+        app.clock().advance(999ms);
+        QCOMPARE(app.navigator().location(), QStringLiteral("/splash"));
+        app.clock().advance(1ms);
+        QCOMPARE(app.navigator().location(), QStringLiteral("/testcaselist"));
+        QTRY_VERIFY(app.driver().findByObjectName(QStringLiteral("shellLayout")));
+
+        const NavItemList &items = app.context->holder<NavItemList>();
+        QVERIFY(items.items()[0].selected);
+        QQuickItem *testCases = app.driver().findByAccessibleName(QStringLiteral("Test Cases"));
+        QVERIFY(testCases);
+
+        // The consent sheet follows a second after the shell's first frame,
+        // and a tap outside it does not close it.
+        QCOMPARE(app.navigator().openSheetCount(), 0);
+        app.clock().advance(999ms);
+        QCOMPARE(app.navigator().openSheetCount(), 0);
+        app.clock().advance(1ms);
+        QCOMPARE(app.navigator().openSheetCount(), 1);
+        const SheetStack::Entry &consent = app.navigator().sheets()->entries().constFirst();
+        QCOMPARE(consent.content.component, QStringLiteral("ConsentSheet"));
+        QVERIFY(!consent.dismissible);
+        QTRY_VERIFY(app.driver().findByObjectName(QStringLiteral("consentSheet")));
+        app.driver().clickAt(QPoint(600, 40));
+        QTest::qWait(50);
+        QCOMPARE(app.navigator().openSheetCount(), 1);
+    }
+
+    void storedTelemetryOffSwitchesCollectionOff()
+    {
+        testing::TemporarySettings settings;
+        {
+            SettingsStore store(settings.settingsFile());
+            QSettings file(settings.settingsFile(), QSettings::IniFormat);
+            file.setValue(QStringLiteral("telemetry_enabled"), false);
+        }
+        RunningApp app(workingOptions());
+        QVERIFY(app.start());
+        QTRY_VERIFY(app.startup().isRunning());
+        QTest::qWait(20);
+        QVERIFY(!app.context->holder<CrashReporter>().isCollectionEnabled());
+        QVERIFY(!app.context->holder<AnalyticsClient>().isCollectionEnabled());
+    }
+
+    void failedStartupKeepsTheLogoWithTheStartupError()
+    {
+        testing::TemporarySettings settings;
+        ServiceOptions broken;
+        broken.apiKey = QStringLiteral("key");
+        broken.projectId = QStringLiteral("project");
+        RunningApp app({broken, kNoFeed});
+        QVERIFY(app.start());
+        QTRY_VERIFY(app.startup().phase() == AppStartup::Phase::failed);
+
+        QCOMPARE(app.navigator().openSheetCount(), 1);
+        const SheetStack::Entry &sheet = app.navigator().sheets()->entries().constFirst();
+        QCOMPARE(sheet.content.component, QStringLiteral("ErrorNotificationSheet"));
+        QCOMPARE(sheet.content.properties.value(QStringLiteral("title")).toString(), QStringLiteral("Startup Error"));
+        QCOMPARE(sheet.content.properties.value(QStringLiteral("message")).toString(), app.startup().errorText());
+        QVERIFY2(app.startup().errorText().contains(QStringLiteral("application id")),
+                 qPrintable(app.startup().errorText()));
+        QVERIFY(sheet.dismissible);
+
+        // Nothing after the failed step ran.
+        QVERIFY(!app.context->hasHolder<ErrorHandlers>() || !app.context->holder<ErrorHandlers>().isInstalled());
+        QVERIFY(app.context->holder<UpdateComponent>().feedURL().isEmpty());
+        QVERIFY(!app.context->holder<CrashReporter>().isCollectionEnabled());
+
+        // The logo stays: no timer runs towards the splash.
+        app.clock().advance(10s);
+        QCOMPARE(app.navigator().location(), QStringLiteral("/"));
+        QVERIFY(!app.startup().isRunning());
+        QTRY_VERIFY(app.driver().findByObjectName(QStringLiteral("errorNotification")));
+        QTest::qWait(900);
+        QCOMPARE(app.navigator().openSheetCount(), 1);
+        QVERIFY(app.driver().findByObjectName(QStringLiteral("errorNotification")));
+        QVERIFY(app.driver().screenshot(QStringLiteral("startup-error")));
+    }
+
+    void sideNavigationSelectsExactlyTheTappedEntry()
+    {
+        testing::TemporarySettings settings;
+        RunningApp app(workingOptions());
+        QVERIFY(app.start());
+        QTRY_VERIFY(app.startup().isRunning());
+        app.navigator().go(QStringLiteral("/testcaselist"));
+        QTRY_VERIFY(app.driver().findByAccessibleName(QStringLiteral("Logs")));
+
+        const NavItemList &items = app.context->holder<NavItemList>();
+        const auto selectedTitles = [&] {
+            QStringList titles;
+            for (const auto &item : items.items())
+                if (item.selected)
+                    titles << item.title;
+            return titles;
+        };
+
+        QVERIFY(app.driver().click(QStringLiteral("Logs")));
+        QCOMPARE(app.navigator().location(), QStringLiteral("/logs"));
+        QCOMPARE(selectedTitles(), QStringList{QStringLiteral("Logs")});
+
+        QVERIFY(app.driver().click(QStringLiteral("Settings")));
+        QCOMPARE(app.navigator().location(), QStringLiteral("/settings"));
+        QCOMPARE(selectedTitles(), QStringList{QStringLiteral("Settings")});
+
+        // Navigation by other means leaves the selection alone.
+        app.navigator().go(QStringLiteral("/testcasedetails"));
+        QCOMPARE(selectedTitles(), QStringList{QStringLiteral("Settings")});
+        QVERIFY(app.driver().click(QStringLiteral("Settings")));
+        QCOMPARE(app.navigator().location(), QStringLiteral("/settings"));
+
+        // The info option opens the About sheet.
+        QVERIFY(app.driver().click(QStringLiteral("About TevraTests")));
+        QCOMPARE(app.navigator().openSheetCount(), 1);
+        QCOMPARE(app.navigator().sheets()->entries().constFirst().content.component, QStringLiteral("AboutSheet"));
+        // The hidden AI option takes no space and cannot be reached.
+        QVERIFY(!app.driver().findByAccessibleName(QStringLiteral("AI assistant")));
+    }
+
+    void registeringThePlatformPluginsLoadsNothing()
+    {
+        testing::TemporarySettings settings;
+        auto context = testing::makeTestContext();
+        registerPlatformPlugins(*context);
+        QVERIFY(context->hasHolder<UpdateComponent>());
+        QVERIFY(context->hasHolder<CrashReporter>());
+        QVERIFY(context->hasHolder<AnalyticsClient>());
+        QVERIFY(context->hasHolder<SettingsStore>());
+        QVERIFY(!context->holder<SettingsStore>().isLoaded());
+        QVERIFY(!context->holder<ServiceCore>().isInitialized());
+        QVERIFY(context->holder<UpdateComponent>().feedURL().isEmpty());
+    }
+
+    void screenshotsOfTheFrame_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void screenshotsOfTheFrame()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        testing::TemporarySettings settings;
+        RunningApp app(workingOptions(), dark);
+        QVERIFY(app.start());
+        QTRY_VERIFY(app.startup().isRunning());
+        QTest::qWait(1500); // let the logo's scene play
+        QVERIFY(app.driver().screenshot(QStringLiteral("logo") + suffix));
+        app.clock().advance(2s);
+        QTest::qWait(2600);
+        QVERIFY(app.driver().screenshot(QStringLiteral("splash") + suffix));
+        QVERIFY(completeSplash(app));
+        app.clock().advance(1s);
+        QTRY_VERIFY(app.driver().findByObjectName(QStringLiteral("shellLayout")));
+        QTest::qWait(700);
+        QVERIFY(app.driver().screenshot(QStringLiteral("shell") + suffix));
+        QVERIFY2(app.runtime->qmlWarnings().isEmpty(), qPrintable(app.runtime->qmlWarnings().join('\n')));
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"

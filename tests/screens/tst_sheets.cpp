@@ -1,0 +1,446 @@
+#include <QApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTest>
+
+#include "app/AnimationRuntime.h"
+#include "app/AppContext.h"
+#include "app/AppRuntime.h"
+#include "app/Appearance.h"
+#include "app/RootNavigator.h"
+#include "app/dialogs/AboutConsent.h"
+#include "app/settings/SettingHolders.h"
+#include "app/settings/SettingsStore.h"
+#include "screens/NotificationSheets.h"
+#include "screens/TestProgress.h"
+#include "support/Await.h"
+#include "support/QuickDriver.h"
+#include "support/TestSettings.h"
+
+using namespace tevra;
+
+Q_DECLARE_METATYPE(tevra::SheetPresentation)
+
+namespace {
+
+// The real window with its sheet host, on virtual time, with a loaded
+// preferences store in a temporary folder.
+struct SheetWindow {
+    explicit SheetWindow(std::optional<bool> dark = std::nullopt) : context(testing::makeTestContext())
+    {
+        context->install(std::make_unique<DocumentationLinks>(
+            *context, QUrl(QStringLiteral("https://docs.example.test/")), [this](const QUrl &url) {
+                openedUrls << url;
+                return true;
+            }));
+        context->holder<Appearance>().setOverride(dark);
+        testing::await(context->holder<SettingsStore>().load());
+        // As start-up does before anything shows.
+        QCoro::waitFor(context->holder<AnimationRuntime>().initialize());
+        runtime = std::make_unique<AppRuntime>(*context);
+    }
+
+    bool show(QSize size = {1200, 800})
+    {
+        if (!runtime->load())
+            return false;
+        runtime->window()->resize(size);
+        return QTest::qWaitForWindowExposed(runtime->window());
+    }
+
+    RootNavigator &navigator() { return context->holder<RootNavigator>(); }
+    testing::QuickDriver driver() { return testing::QuickDriver(runtime->window()); }
+
+    // Waits until the sheet's content is on screen and its entrance is over.
+    bool sheetShown(const QString &objectName)
+    {
+        if (!QTest::qWaitFor([&] { return driver().findByObjectName(objectName) != nullptr; }))
+            return false;
+        QTest::qWait(450);
+        return true;
+    }
+
+    QList<QUrl> openedUrls;
+    std::unique_ptr<AppContext> context;
+    std::unique_ptr<AppRuntime> runtime;
+};
+
+BottomNotification notification(const QString &title, const QString &message,
+                                BottomNotificationType type = BottomNotificationType::ok)
+{
+    BottomNotification made;
+    made.title = title;
+    made.message = message;
+    made.type = type;
+    return made;
+}
+
+QString titleOf(const SheetStack::Entry &entry)
+{
+    return entry.content.properties.value(QStringLiteral("title")).toString();
+}
+
+} // namespace
+
+class SheetsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { configureApplication(*QCoreApplication::instance()); }
+
+    void yesClosesFirstThenRunsItsAction()
+    {
+        testing::TemporarySettings settings;
+        SheetWindow app;
+        QVERIFY(app.show());
+
+        int sheetsOpenWhenYesRan = -1;
+        int yesRuns = 0;
+        BottomNotification question =
+            notification(QStringLiteral("Delete Test Step"),
+                         QStringLiteral("Are you sure you want to delete the selected test step?"),
+                         BottomNotificationType::yesNo);
+        question.onYes = [&] {
+            ++yesRuns;
+            sheetsOpenWhenYesRan = app.navigator().openSheetCount();
+        };
+        openNotificationSheet(*app.context, question);
+        QVERIFY(app.sheetShown(QStringLiteral("bottomNotification")));
+        QVERIFY(!app.driver().findByAccessibleName(QStringLiteral("OK")));
+        QVERIFY(app.driver().click(QStringLiteral("Yes")));
+        QCOMPARE(yesRuns, 1);
+        QCOMPARE(sheetsOpenWhenYesRan, 0);
+
+        // "No" closes and runs nothing.
+        openNotificationSheet(*app.context, question);
+        QVERIFY(app.sheetShown(QStringLiteral("bottomNotification")));
+        QVERIFY(app.driver().click(QStringLiteral("No")));
+        QCOMPARE(yesRuns, 1);
+        QCOMPARE(app.navigator().openSheetCount(), 0);
+    }
+
+    void okRunsItsActionAndOnlyOkShows()
+    {
+        testing::TemporarySettings settings;
+        SheetWindow app;
+        QVERIFY(app.show());
+        bool ran = false;
+        BottomNotification message =
+            notification(QStringLiteral("Logs Exported"), QStringLiteral("Logs exported successfully"));
+        message.onOk = [&] { ran = true; };
+        openNotificationSheet(*app.context, message);
+        QVERIFY(app.sheetShown(QStringLiteral("bottomNotification")));
+        QVERIFY(!app.driver().findByAccessibleName(QStringLiteral("Yes")));
+        QVERIFY(app.driver().click(QStringLiteral("OK")));
+        QVERIFY(ran);
+        QCOMPARE(app.navigator().openSheetCount(), 0);
+    }
+
+    void outsideTapsAndEscapeCloseOnlyDismissibleSheets_data()
+    {
+        QTest::addColumn<bool>("dismissible");
+        QTest::addColumn<bool>("useEscape");
+        QTest::newRow("dismissible, tap outside") << true << false;
+        QTest::newRow("dismissible, Escape") << true << true;
+        QTest::newRow("not dismissible, tap outside") << false << false;
+        QTest::newRow("not dismissible, Escape") << false << true;
+    }
+
+    void outsideTapsAndEscapeCloseOnlyDismissibleSheets()
+    {
+        QFETCH(bool, dismissible);
+        QFETCH(bool, useEscape);
+        testing::TemporarySettings settings;
+        SheetWindow app;
+        QVERIFY(app.show());
+        openNotificationSheet(*app.context, ErrorNotification{QStringLiteral("Connection Error"), QStringLiteral("x")},
+                              dismissible);
+        QVERIFY(app.sheetShown(QStringLiteral("errorNotification")));
+        if (useEscape)
+            QTest::keyClick(app.runtime->window(), Qt::Key_Escape);
+        else
+            app.driver().clickAt({600, 60});
+        QTRY_COMPARE(app.navigator().openSheetCount(), dismissible ? 0 : 1);
+        QTest::qWait(50);
+        QCOMPARE(app.navigator().openSheetCount(), dismissible ? 0 : 1);
+    }
+
+    void dismissClosesTheErrorNotification()
+    {
+        testing::TemporarySettings settings;
+        SheetWindow app;
+        QVERIFY(app.show());
+        openNotificationSheet(*app.context,
+                              ErrorNotification{QStringLiteral("Test Step Failed"),
+                                                QStringLiteral("Failed at step 3. See logs for more information.")},
+                              false);
+        QVERIFY(app.sheetShown(QStringLiteral("errorNotification")));
+        QVERIFY(app.driver().findByAccessibleName(QStringLiteral("Test Step Failed")));
+        QVERIFY(app.driver().click(QStringLiteral("Dismiss")));
+        QCOMPARE(app.navigator().openSheetCount(), 0);
+    }
+
+    void abortRunsOnlyItsActionAndTheProgressBarFollowsItsNumbers()
+    {
+        testing::TemporarySettings settings;
+        SheetWindow app;
+        QVERIFY(app.show());
+        int aborts = 0;
+        openRunningTestsSheet(*app.context, [&] { ++aborts; });
+        QVERIFY(app.sheetShown(QStringLiteral("runningTests")));
+        QVERIFY(!app.navigator().sheets()->entries().constFirst().dismissible);
+
+        QQuickItem *sheet = app.driver().findByObjectName(QStringLiteral("runningTests"));
+        sheet->setProperty("finished", 1);
+        sheet->setProperty("total", 4);
+        QQuickItem *bar = app.driver().findByObjectName(QStringLiteral("testProgressBar"));
+        QQuickItem *strip = app.driver().findByObjectName(QStringLiteral("progressStrip"));
+        QVERIFY(bar && strip);
+        QCOMPARE(bar->property("fraction").toDouble(), 0.25);
+        QCOMPARE(strip->width(), (bar->width() - 24) * 0.25);
+        QVERIFY(app.driver().findByAccessibleName(QStringLiteral("1 of 4 Tests completed")));
+
+        QVERIFY(app.driver().click(QStringLiteral("Abort")));
+        QCOMPARE(aborts, 1);
+        QCOMPARE(app.navigator().openSheetCount(), 1);
+    }
+
+    void progressFractionAndText_data()
+    {
+        QTest::addColumn<int>("finished");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<double>("fraction");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one of four") << 1 << 4 << 0.25 << "1 of 4 Tests completed";
+        QTest::newRow("none yet") << 0 << 3 << 0.0 << "0 of 3 Tests completed";
+        QTest::newRow("all") << 3 << 3 << 1.0 << "3 of 3 Tests completed";
+        QTest::newRow("case without steps") << 0 << 0 << 0.0 << "0 of 0 Tests completed";
+        QTest::newRow("more finished than steps") << 5 << 4 << 1.0 << "5 of 4 Tests completed";
+    }
+
+    void progressFractionAndText()
+    {
+        QFETCH(int, finished);
+        QFETCH(int, total);
+        TestProgress progress;
+        progress.setFinished(finished);
+        progress.setTotal(total);
+        QFETCH(double, fraction);
+        QFETCH(QString, text);
+        QCOMPARE(progress.fraction(), fraction);
+        QCOMPARE(progress.text(), text);
+    }
+
+    void progressSheetRedrawsWithTheOverlayInPlace()
+    {
+        testing::TemporarySettings settings;
+        SheetWindow app;
+        QVERIFY(app.show());
+        openProgressSheet(*app.context);
+        QVERIFY(app.sheetShown(QStringLiteral("progressSheet")));
+        QVERIFY(app.driver().findByAccessibleName(QStringLiteral("Launching App")));
+        QVERIFY(app.driver().findByAccessibleName(QStringLiteral("Please wait while your app is being launched.")));
+        const int sheetId = app.navigator().sheets()->entries().constFirst().sheetId;
+
+        app.context->holder<ProgressOverlayState>().showOverlay(
+            {QStringLiteral("App Launched"), QStringLiteral("Connecting to the app..."),
+             TevraTestsAnimations::tevratestsconnectionbanner});
+        QTRY_VERIFY(app.driver().findByAccessibleName(QStringLiteral("App Launched")));
+        QCOMPARE(app.navigator().openSheetCount(), 1);
+        QCOMPARE(app.navigator().sheets()->entries().constFirst().sheetId, sheetId);
+
+        app.navigator().close();
+        QCOMPARE(app.navigator().openSheetCount(), 0);
+        QVERIFY_THROWS_EXCEPTION(NavigationError, app.navigator().close());
+    }
+
+    void sheetsStackAndCloseFromTheTop()
+    {
+        testing::TemporarySettings settings;
+        SheetWindow app;
+        QVERIFY(app.show());
+        openNotificationSheet(*app.context, ErrorNotification{QStringLiteral("First"), QString()});
+        openNotificationSheet(*app.context, notification(QStringLiteral("Second"), QString()));
+        QVERIFY(app.sheetShown(QStringLiteral("bottomNotification")));
+        QCOMPARE(app.navigator().openSheetCount(), 2);
+        // The top sheet takes the taps: OK belongs to "Second".
+        QVERIFY(app.driver().click(QStringLiteral("OK")));
+        QCOMPARE(app.navigator().openSheetCount(), 1);
+        QCOMPARE(titleOf(app.navigator().sheets()->entries().constFirst()), QStringLiteral("First"));
+    }
+
+    void adaptiveDialogsFollowTheWindowWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<SheetPresentation>("presentation");
+        QTest::newRow("299 watch") << 299 << SheetPresentation::dialog;
+        QTest::newRow("300 mobile") << 300 << SheetPresentation::fullHeightBottomSheet;
+        QTest::newRow("599 mobile") << 599 << SheetPresentation::fullHeightBottomSheet;
+        QTest::newRow("600 tablet") << 600 << SheetPresentation::dialog;
+        QTest::newRow("949 tablet") << 949 << SheetPresentation::dialog;
+        QTest::newRow("950 desktop") << 950 << SheetPresentation::dialog;
+    }
+
+    void adaptiveDialogsFollowTheWindowWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(SheetPresentation, presentation);
+        testing::TemporarySettings settings;
+        SheetWindow app;
+        QVERIFY(app.show({width, 700}));
+        QTRY_COMPARE(app.navigator().windowWidth(), double(width));
+
+        int closedRuns = 0;
+        SheetContent content;
+        content.component = QStringLiteral("ErrorNotificationSheet");
+        content.properties = {{QStringLiteral("title"), QStringLiteral("Adaptive")}};
+        showAdaptiveDialog(*app.context, content, 0.5, [&] { ++closedRuns; });
+        const SheetStack::Entry &entry = app.navigator().sheets()->entries().constFirst();
+        QCOMPARE(entry.presentation, presentation);
+        QVERIFY(app.sheetShown(QStringLiteral("errorNotification")));
+        QQuickItem *sheet = app.driver().findByObjectName(QStringLiteral("errorNotification"));
+        const double expectedWidth = presentation == SheetPresentation::dialog ? width * 0.5 : width;
+        QCOMPARE(sheet->width(), expectedWidth);
+
+        // Closed any way at all, onClosed runs once.
+        QTest::keyClick(app.runtime->window(), Qt::Key_Escape);
+        QTRY_COMPARE(closedRuns, 1);
+        QCOMPARE(app.navigator().openSheetCount(), 0);
+    }
+
+    void successSheetFillsTheWindowAndDoneRunsItsAction()
+    {
+        testing::TemporarySettings settings;
+        SheetWindow app;
+        QVERIFY(app.show());
+        bool done = false;
+        openSuccessSheet(*app.context, [&] {
+            done = true;
+            app.navigator().close();
+        });
+        QVERIFY(app.sheetShown(QStringLiteral("successSheet")));
+        QQuickItem *sheet = app.driver().findByObjectName(QStringLiteral("successSheet"));
+        QCOMPARE(sheet->size(), QSizeF(1200, 800));
+        QVERIFY(app.driver().findByAccessibleName(QStringLiteral("All Tests ran successfuly - hooray!!")));
+        QVERIFY(app.driver().click(QStringLiteral("Done")));
+        QVERIFY(done);
+        QCOMPARE(app.navigator().openSheetCount(), 0);
+    }
+
+    void aboutShowsTheVersionAndOpensTheDocumentation()
+    {
+        testing::TemporarySettings settings;
+        SheetWindow app;
+        QVERIFY(app.show());
+        openAboutSheet(*app.context);
+        QVERIFY(app.sheetShown(QStringLiteral("aboutSheet")));
+        QTRY_VERIFY(app.driver().findByAccessibleName(QStringLiteral("Build: 1 / Version: 1.0.0")));
+        QVERIFY(app.navigator().sheets()->entries().constFirst().dismissible);
+
+        QVERIFY(app.driver().click(QStringLiteral("View Documentation")));
+        QCOMPARE(app.openedUrls, QList<QUrl>{QUrl(QStringLiteral("https://docs.example.test/"))});
+        QCOMPARE(app.navigator().openSheetCount(), 1);
+        QVERIFY(app.driver().click(QStringLiteral("OK")));
+        QCOMPARE(app.navigator().openSheetCount(), 0);
+    }
+
+    void consentDismissStoresTheFlagOnlyWhenTicked_data()
+    {
+        QTest::addColumn<bool>("tick");
+        QTest::newRow("ticked") << true;
+        QTest::newRow("not ticked") << false;
+    }
+
+    void consentDismissStoresTheFlagOnlyWhenTicked()
+    {
+        QFETCH(bool, tick);
+        testing::TemporarySettings settings;
+        SheetWindow app;
+        QVERIFY(app.show());
+        QVERIFY(shouldPromptForConsent(*app.context));
+        openConsentSheet(*app.context);
+        QVERIFY(app.sheetShown(QStringLiteral("consentSheet")));
+        QVERIFY(!app.navigator().sheets()->entries().constFirst().dismissible);
+        if (tick)
+            QVERIFY(app.driver().click(QStringLiteral("Do not show this again.")));
+        QVERIFY(app.driver().click(QStringLiteral("Dismiss")));
+        QTRY_COMPARE(app.navigator().openSheetCount(), 0);
+
+        QSettings stored(app.context->holder<SettingsStore>().fileName(), QSettings::IniFormat);
+        QCOMPARE(stored.contains(QStringLiteral("show_analytics_consent")), tick);
+        if (tick)
+            QCOMPARE(stored.value(QStringLiteral("show_analytics_consent")).toBool(), false);
+        QCOMPARE(shouldPromptForConsent(*app.context), !tick);
+    }
+
+    void consentSwitchStoresTelemetryAtOnce()
+    {
+        testing::TemporarySettings settings;
+        SheetWindow app;
+        QVERIFY(app.show());
+        openConsentSheet(*app.context);
+        QVERIFY(app.sheetShown(QStringLiteral("consentSheet")));
+        QVERIFY(app.driver().click(QStringLiteral("Allow usage data collection")));
+        QTRY_VERIFY(app.context->holder<TelemetryEnabled>().value());
+        QSettings stored(app.context->holder<SettingsStore>().fileName(), QSettings::IniFormat);
+        QCOMPARE(stored.value(QStringLiteral("telemetry_enabled")).toBool(), true);
+        QCOMPARE(app.navigator().openSheetCount(), 1);
+        QVERIFY(!shouldPromptForConsent(*app.context));
+    }
+
+    void screenshotsOfEverySheet_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void screenshotsOfEverySheet()
+    {
+        if (qEnvironmentVariableIsEmpty("TEVRA_SCREENSHOT_DIR"))
+            QSKIP("set TEVRA_SCREENSHOT_DIR to keep pictures of the sheets");
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        testing::TemporarySettings settings;
+        SheetWindow app(dark);
+        QVERIFY(app.show());
+
+        const auto shoot = [&](const QString &objectName, const QString &name) {
+            QVERIFY(app.sheetShown(objectName));
+            QTest::qWait(600);
+            QVERIFY(app.driver().screenshot(QStringLiteral("sheet-") + name + suffix));
+            app.navigator().close();
+            QTest::qWait(50);
+        };
+        BottomNotification question =
+            notification(QStringLiteral("Delete Test Case"),
+                         QStringLiteral("Are you sure you want to delete the selected test case?\nThis test case "
+                                        "contains 3 step(s). This action cannot be undone."),
+                         BottomNotificationType::yesNo);
+        openNotificationSheet(*app.context, question);
+        shoot(QStringLiteral("bottomNotification"), QStringLiteral("yesno"));
+        openNotificationSheet(*app.context, notification(QStringLiteral("Logs Exported"),
+                                                         QStringLiteral("Logs exported successfully")));
+        shoot(QStringLiteral("bottomNotification"), QStringLiteral("ok"));
+        openNotificationSheet(*app.context, ErrorNotification{QStringLiteral("Test Step Failed"),
+                                                              QStringLiteral("Failed at step 3. See logs for more "
+                                                                             "information.")});
+        shoot(QStringLiteral("errorNotification"), QStringLiteral("error"));
+        openProgressSheet(*app.context);
+        shoot(QStringLiteral("progressSheet"), QStringLiteral("progress"));
+        openRunningTestsSheet(*app.context, [] {});
+        QVERIFY(app.sheetShown(QStringLiteral("runningTests")));
+        app.driver().findByObjectName(QStringLiteral("runningTests"))->setProperty("finished", 2);
+        app.driver().findByObjectName(QStringLiteral("runningTests"))->setProperty("total", 5);
+        shoot(QStringLiteral("runningTests"), QStringLiteral("running"));
+        openSuccessSheet(*app.context, [] {});
+        shoot(QStringLiteral("successSheet"), QStringLiteral("success"));
+        openAboutSheet(*app.context);
+        shoot(QStringLiteral("aboutSheet"), QStringLiteral("about"));
+        openConsentSheet(*app.context);
+        shoot(QStringLiteral("consentSheet"), QStringLiteral("consent"));
+    }
+};
+
+QTEST_MAIN(SheetsTest)
+#include "tst_sheets.moc"
