@@ -57,16 +57,14 @@ SheetContent progressSheet(const QString &title, const QString &message, const c
     throw ImportError(std::string("FormatException: ") + message);
 }
 
-// The text a failure is reported with: format errors read as the reader's
-// "FormatException: ...", every other error as "Exception: ...".
+// The text a failure is reported with: an import error as it reads
+// ("FormatException: ..."), every other error as "Exception: ...".
 QString describe(const std::exception_ptr &failure)
 {
     try {
         std::rethrow_exception(failure);
     } catch (const ImportError &error) {
         return QString::fromUtf8(error.what());
-    } catch (const FormatError &error) {
-        return QStringLiteral("FormatException: ") + QString::fromUtf8(error.what());
     } catch (const std::exception &error) {
         return QStringLiteral("Exception: ") + QString::fromUtf8(error.what());
     } catch (...) {
@@ -173,7 +171,8 @@ QString uniqueTitle(const QString &title, const QList<TestCase> &existing)
 TestCase importedTestCase(const QByteArray &contents, const QList<TestCase> &existing)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decoder.decode(contents);
+    // decode() is lazy: the text must be made for the check to run.
+    const QString text = decoder.decode(contents);
     if (decoder.hasError())
         throw ImportError("FormatException: The file is not UTF-8 text.");
     const std::optional<Json> parsed = parseJsonText(std::string_view(contents.constData(), size_t(contents.size())));
@@ -198,7 +197,11 @@ TestCase importedTestCase(const QByteArray &contents, const QList<TestCase> &exi
     for (const Json &element : object[kSteps]) {
         Json step = element;
         step[kStepId] = newStepId().toStdString();
-        steps.append(stepFromJson(step));
+        try {
+            steps.append(stepFromJson(step));
+        } catch (const FormatError &error) {
+            throw ImportError(std::string("FormatException: ") + error.what());
+        }
     }
     return TestCase(newStepId(), uniqueTitle(title, existing), description, std::move(steps));
 }
