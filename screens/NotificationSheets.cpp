@@ -81,7 +81,8 @@ int openNotificationSheet(AppContext &context, const ErrorNotification &notifica
         {QStringLiteral("message"), notification.message},
     };
     content.actions.insert(QStringLiteral("dismiss"), [&navigator, &context](int sheetId) {
-        context.holder<TestCaseStore>().resetStatuses();
+        if (context.hasHolder<TestCaseStore>())
+            context.holder<TestCaseStore>().resetStatuses();
         navigator.closeSheet(sheetId);
     });
     return navigator.openSheet(std::move(content), dismissible);
