@@ -103,8 +103,15 @@ QCoro::Task<> TestCaseStore::keepUnreadable(QString key, QString text)
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
-    if (failure && self)
+    if (!self)
+        co_return;
+    if (failure) {
         logError(keepFailedMessage(*failure));
+        co_return;
+    }
+    // With the text safe, the document follows the list, so that the next
+    // start neither keeps the text again nor tells the user again.
+    save();
 }
 
 // ---- state ---------------------------------------------------------------

@@ -512,7 +512,16 @@ private slots:
         QVERIFY(sheets.first().startsWith(QStringLiteral("Saved Test Cases Unreadable: ")));
         QVERIFY(sheets.first().contains(key));
 
-        // The next save replaces the document, not the kept copy.
+        // Once kept, the document follows the empty list: the next start
+        // tells nothing and keeps nothing.
+        QVERIFY(f.storedTestCases().isEmpty());
+        QCOMPARE(f.storedText(QString::fromLatin1(prefkeys::kSavedTestCases)), QStringLiteral("[]"));
+        auto restarted = testing::makeTestContext();
+        testing::await(restarted->holder<SettingsStore>().load());
+        QVERIFY(restarted->holder<TestCaseStore>().rescueKey().isEmpty());
+        QVERIFY(restarted->holder<RootNavigator>().sheets()->entries().isEmpty());
+
+        // Saves replace the document, not the kept copy.
         f.add(QStringLiteral("After"));
         QCOMPARE(f.storedTestCases().size(), 1);
         QCOMPARE(f.storedText(key), broken);
