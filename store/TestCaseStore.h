@@ -76,7 +76,7 @@ public:
     // Test cases.
     Q_INVOKABLE void beginAddTestCase();
     void beginEditTestCase(const TestCase &testCase);
-    void addTestCase();
+    Q_INVOKABLE void addTestCase();
     void editTestCase(const TestCase &testCase);
     void deleteTestCase(const TestCase &testCase);
     void selectTestCase(const TestCase &testCase);
