@@ -45,6 +45,8 @@ class TestCaseStore : public QObject {
     Q_PROPERTY(QString draftTitle READ draftTitle WRITE setDraftTitle NOTIFY draftTitleChanged)
     Q_PROPERTY(QString draftDescription READ draftDescription WRITE setDraftDescription NOTIFY draftDescriptionChanged)
     Q_PROPERTY(AddEditTestCaseDialogMode dialogMode READ dialogMode NOTIFY dialogModeChanged)
+    // QML cannot name the mode's lower-case values; this is `dialogMode == edit`.
+    Q_PROPERTY(bool editing READ editing NOTIFY dialogModeChanged)
     Q_PROPERTY(bool titleNotEmpty READ titleNotEmpty NOTIFY draftTitleChanged)
     Q_PROPERTY(bool titleExists READ titleExists NOTIFY titleExistsChanged)
     Q_PROPERTY(int maxTestCases READ maxTestCasesValue CONSTANT)
@@ -70,6 +72,7 @@ public:
     QString draftDescription() const { return m_draftDescription; }
     void setDraftDescription(const QString &description);
     AddEditTestCaseDialogMode dialogMode() const { return m_dialogMode; }
+    bool editing() const { return m_dialogMode == AddEditTestCaseDialogMode::edit; }
     bool titleNotEmpty() const { return !m_draftTitle.isEmpty(); }
     bool titleExists() const { return m_titleExists; }
 

@@ -1,4 +1,7 @@
 #include <QAbstractItemModelTester>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -441,6 +444,53 @@ private slots:
         QVERIFY(f.openSheets().isEmpty());
         QCOMPARE(f.store().selectedTestCase()->status(), TevraTestCaseStatus::none);
         QVERIFY(!f.context->holder<RunSucceeded>().value());
+    }
+
+    // ---- what the views see ----
+
+    void qmlFollowsTheStore()
+    {
+        Fixture f;
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        QQmlEngine engine;
+        f.context->attachTo(engine);
+        QQmlComponent component(&engine);
+        component.setData("import QtQml\nimport TevraTests\nQtObject {\n"
+                          "  property int count: TestCaseStore.testCaseCount\n"
+                          "  property int rows: TestCaseStore.testCases.rowCount()\n"
+                          "  property bool exists: TestCaseStore.titleExists\n"
+                          "  property bool editing: TestCaseStore.editing\n"
+                          "  property bool succeeded: RunSucceeded.value\n"
+                          "  function addLogin() { TestCaseStore.draftTitle = 'Login'; TestCaseStore.addTestCase() }\n"
+                          "}",
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QCOMPARE(object->property("count").toInt(), 0);
+        QVERIFY(QMetaObject::invokeMethod(object.get(), "addLogin"));
+        QCOMPARE(object->property("count").toInt(), 1);
+        QCOMPARE(f.store().testCases().first().title(), QStringLiteral("Login"));
+        f.store().setDraftTitle(QStringLiteral("login"));
+        QVERIFY(object->property("exists").toBool());
+        f.context->holder<RunSucceeded>().set(true);
+        QVERIFY(object->property("succeeded").toBool());
+        f.store().beginEditTestCase(f.store().testCases().first());
+        QVERIFY(object->property("editing").toBool());
+    }
+
+    void theProgressSheetLoads()
+    {
+        Fixture f;
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        QQmlEngine engine;
+        f.context->attachTo(engine);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/TevraTests/ImportExportProgressSheet.qml")));
+        std::unique_ptr<QObject> sheet(component.createWithInitialProperties(
+            {{QStringLiteral("title"), QStringLiteral("Importing Test Case")},
+             {QStringLiteral("message"), QStringLiteral("Reading selected file...")},
+             {QStringLiteral("animation"), QStringLiteral("import")}}));
+        QVERIFY2(sheet, qPrintable(component.errorString()));
+        QVERIFY(sheet->property("implicitHeight").toDouble() >= 200);
     }
 
     // ---- the stored document ----
