@@ -3,6 +3,7 @@ list(APPEND TEVRA_SOURCES
   app/Async.h app/Async.cpp
   app/AppRuntime.h app/AppRuntime.cpp
   app/Clock.h app/Clock.cpp
+  app/FileDialogs.h app/FileDialogs.cpp
   app/Navigation.h app/Navigation.cpp
   app/Animations.h app/Animations.cpp
   app/AnimationRuntime.h app/AnimationRuntime.cpp

@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/Navigation.h"
+#include "store/TestCaseStore.h"
 
 namespace tevra {
 
@@ -79,7 +80,11 @@ int openNotificationSheet(AppContext &context, const ErrorNotification &notifica
         {QStringLiteral("title"), notification.title},
         {QStringLiteral("message"), notification.message},
     };
-    content.actions.insert(QStringLiteral("dismiss"), [&navigator](int sheetId) { navigator.closeSheet(sheetId); });
+    content.actions.insert(QStringLiteral("dismiss"), [&navigator, &context](int sheetId) {
+        if (context.hasHolder<TestCaseStore>())
+            context.holder<TestCaseStore>().resetStatuses();
+        navigator.closeSheet(sheetId);
+    });
     return navigator.openSheet(std::move(content), dismissible);
 }
 

@@ -15,10 +15,18 @@ QCoro::Task<> saveDocument(SettingsStore &store, QList<TestCase> testCases)
 
 QList<TestCase> loadDocument(const SettingsStore &store)
 {
+    return readDocument(store).testCases;
+}
+
+StoredDocumentRead readDocument(const SettingsStore &store)
+{
     const auto text = store.getString(QString::fromLatin1(prefkeys::kSavedTestCases));
-    if (!text)
+    // Nothing but white space holds no test case worth keeping.
+    if (!text || text->trimmed().isEmpty())
         return {};
-    return decodeDocument(text->toStdString()).value_or(QList<TestCase>{});
+    if (auto testCases = decodeDocument(text->toStdString()))
+        return {std::move(*testCases), std::nullopt};
+    return {{}, *text};
 }
 
 } // namespace tevra

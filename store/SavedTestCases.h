@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QString>
+
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -18,5 +21,12 @@ QCoro::Task<> saveDocument(SettingsStore &store, QList<TestCase> testCases);
 
 // The saved list; empty when nothing is saved or the document cannot be read.
 QList<TestCase> loadDocument(const SettingsStore &store);
+
+struct StoredDocumentRead {
+    QList<TestCase> testCases;
+    // The stored text when it could not be read (testCases is then empty).
+    std::optional<QString> unreadableText;
+};
+StoredDocumentRead readDocument(const SettingsStore &store);
 
 } // namespace tevra

@@ -1,3 +1,10 @@
 list(APPEND TEVRA_SOURCES
   store/SavedTestCases.h store/SavedTestCases.cpp
+  store/SyncedListModel.h
+  store/TestCaseModels.h store/TestCaseModels.cpp
+  store/TestCaseStore.h store/TestCaseStore.cpp
+  store/TestCaseTransfer.h store/TestCaseTransfer.cpp
+)
+list(APPEND TEVRA_QML_FILES
+  store/ImportExportProgressSheet.qml
 )

@@ -113,6 +113,12 @@ std::optional<QString> SettingsStore::getString(const QString &key) const
     return it->toString();
 }
 
+bool SettingsStore::contains(const QString &key) const
+{
+    requireLoaded();
+    return m_values.contains(key) || m_settings->contains(key);
+}
+
 QCoro::Task<> SettingsStore::setBool(QString key, bool value)
 {
     co_await write(std::move(key), QVariant(value));

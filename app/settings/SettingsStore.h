@@ -55,6 +55,9 @@ public:
     // Throw std::logic_error before load() has completed.
     std::optional<bool> getBool(const QString &key) const;
     std::optional<QString> getString(const QString &key) const;
+    // Whether any value is kept under `key`, including keys outside the
+    // known ones that an earlier run wrote.
+    bool contains(const QString &key) const;
 
     QCoro::Task<> setBool(QString key, bool value);
     QCoro::Task<> setString(QString key, QString value);

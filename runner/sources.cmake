@@ -1,0 +1,3 @@
+list(APPEND TEVRA_SOURCES
+  runner/RunSucceeded.h runner/RunSucceeded.cpp
+)

@@ -1,0 +1,111 @@
+#include "store/TestCaseModels.h"
+
+#include "model/DisplayText.h"
+#include "model/Enums.h"
+
+namespace tevra {
+
+int TestCaseListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant TestCaseListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const TestCase &testCase = m_rows[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+    case TitleRole:
+        return testCase.title();
+    case TestCaseIdRole:
+        return testCase.testCaseId();
+    case DescriptionRole:
+        return testCase.description();
+    case StepCountRole:
+        return int(testCase.steps().size());
+    case StatusRole:
+        return nameOf(testCase.status());
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> TestCaseListModel::roleNames() const
+{
+    return {
+        {Qt::DisplayRole, "display"},
+        {TestCaseIdRole, "testCaseId"},
+        {TitleRole, "title"},
+        {DescriptionRole, "description"},
+        {StepCountRole, "stepCount"},
+        {StatusRole, "status"},
+    };
+}
+
+void TestCaseListModel::follow(const QList<TestCase> &testCases)
+{
+    syncTo(m_rows, testCases, [](const TestCase &testCase) { return testCase.testCaseId(); });
+}
+
+int StepListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant StepListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const TestStep &step = m_rows[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+    case ActionLabelRole:
+        return actionLabel(step.action());
+    case StepIdRole:
+        return step.stepId();
+    case ActionRole:
+        return nameOf(step.action());
+    case ElementTypeLabelRole:
+        return elementTypeLabel(step.elementType());
+    case CriteriaLabelRole:
+        return criteriaLabel(step.criteria());
+    case DetailTextRole:
+        return stepDetailText(step);
+    case UnitTextRole:
+        return stepUnitText(step.action());
+    case DetailChipsRole:
+        return stepDetailChips(step);
+    case EnabledRole:
+        return step.enabled();
+    case StatusRole:
+        return nameOf(step.status());
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> StepListModel::roleNames() const
+{
+    return {
+        {Qt::DisplayRole, "display"},
+        {StepIdRole, "stepId"},
+        {ActionRole, "action"},
+        {ActionLabelRole, "actionLabel"},
+        {ElementTypeLabelRole, "elementTypeLabel"},
+        {CriteriaLabelRole, "criteriaLabel"},
+        {DetailTextRole, "detailText"},
+        {UnitTextRole, "unitText"},
+        {DetailChipsRole, "detailChips"},
+        {EnabledRole, "enabled"},
+        {StatusRole, "status"},
+    };
+}
+
+void StepListModel::follow(const QList<TestStep> &steps)
+{
+    syncTo(m_rows, steps, [](const TestStep &step) { return step.stepId(); });
+}
+
+} // namespace tevra

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QQmlEngine>
+
+#include "model/Records.h"
+#include "store/SyncedListModel.h"
+
+namespace tevra {
+
+// The store's test cases, one row each, in list order.
+class TestCaseListModel : public SyncedListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by TestCaseStore")
+public:
+    enum Role {
+        TestCaseIdRole = Qt::UserRole + 1, // text
+        TitleRole,                         // text
+        DescriptionRole,                   // text
+        StepCountRole,                     // int
+        StatusRole,                        // stored name of TevraTestCaseStatus ("none", "running", ...)
+    };
+    Q_ENUM(Role)
+
+    using SyncedListModel::SyncedListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const QList<TestCase> &testCases() const { return m_rows; }
+    void follow(const QList<TestCase> &testCases);
+
+private:
+    QList<TestCase> m_rows;
+};
+
+// The steps of the selected test case, in order; empty without a selection.
+class StepListModel : public SyncedListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by TestCaseStore")
+public:
+    enum Role {
+        StepIdRole = Qt::UserRole + 1, // text
+        ActionRole,                    // stored name of the action ("tap")
+        ActionLabelRole,               // "Tap"
+        ElementTypeLabelRole,          // "Button"
+        CriteriaLabelRole,             // "With Key"
+        DetailTextRole,                // the subject's values
+        UnitTextRole,                  // "seconds" for a Wait step, else empty
+        DetailChipsRole,               // QStringList of further values
+        EnabledRole,                   // bool
+        StatusRole,                    // stored name of TevraTestStepStatus
+    };
+    Q_ENUM(Role)
+
+    using SyncedListModel::SyncedListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const QList<TestStep> &steps() const { return m_rows; }
+    void follow(const QList<TestStep> &steps);
+
+private:
+    QList<TestStep> m_rows;
+};
+
+} // namespace tevra

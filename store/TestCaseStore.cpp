@@ -1,0 +1,592 @@
+#include "store/TestCaseStore.h"
+
+#include <QPointer>
+
+#include <exception>
+
+#include "app/AppContext.h"
+#include "app/Async.h"
+#include "app/settings/SettingsStore.h"
+#include "logging/LogStore.h"
+#include "model/DisplayText.h"
+#include "model/Identifiers.h"
+#include "model/StepBuilder.h"
+#include "runner/RunSucceeded.h"
+#include "screens/NotificationSheets.h"
+#include "store/SavedTestCases.h"
+
+namespace tevra {
+
+namespace {
+
+// Short identifiers come from a small range; past this many draws the range
+// is as good as full and a long identifier is used instead.
+constexpr int kMaxIdDraws = 1000;
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// `"Login" (ID: 7)`
+QString testCaseRef(const TestCase &testCase)
+{
+    return quoted(testCase.title()) + QStringLiteral(" (ID: ") + testCase.testCaseId() + QLatin1Char(')');
+}
+
+// Built outside the coroutines that use them: GCC 12 fails on QStringLiteral
+// inside a coroutine body.
+QString saveFailedMessage(const QString &reason)
+{
+    return QStringLiteral("Failed to save test cases: ") + reason;
+}
+
+QString keepFailedMessage(const QString &reason)
+{
+    return QStringLiteral("Failed to keep the unreadable saved test cases: ") + reason;
+}
+
+} // namespace
+
+TestCaseStore::TestCaseStore(AppContext &context)
+    : m_context(context), m_settings(context.holder<SettingsStore>())
+{
+    // Built before this store so that they outlive it.
+    context.holder<LogStore>();
+    context.holder<RunSucceeded>();
+    loadStoredDocument();
+}
+
+TestCaseStore::~TestCaseStore() = default;
+
+TestCaseStore *TestCaseStore::create(QQmlEngine *engine, QJSEngine *)
+{
+    return AppContext::singletonFor<TestCaseStore>(engine);
+}
+
+void TestCaseStore::loadStoredDocument()
+{
+    StoredDocumentRead read = readDocument(m_settings);
+    if (!read.unreadableText) {
+        install(std::move(read.testCases));
+        return;
+    }
+    // The list starts empty and the next save replaces the stored text, so
+    // the text is kept under a key of its own first, never over an earlier
+    // kept copy.
+    const QString base = QString::fromLatin1(prefkeys::kSavedTestCases) + QStringLiteral("_unreadable");
+    QString key = base;
+    for (int n = 2; m_settings.contains(key); ++n)
+        key = base + QLatin1Char('_') + QString::number(n);
+    m_rescueKey = key;
+    startDetached(keepUnreadable(key, *read.unreadableText));
+    m_context.holder<LogStore>().logMessage(
+        QStringLiteral("The saved test cases could not be read; the saved text was kept under the preference key ")
+            + quoted(key) + QLatin1Char('.'),
+        LogLevel::error);
+    openNotificationSheet(m_context,
+                          ErrorNotification{QStringLiteral("Saved Test Cases Unreadable"),
+                                            QStringLiteral("The saved test cases could not be read, so the list "
+                                                           "starts empty. A copy of them was kept under the "
+                                                           "preference key ")
+                                                + quoted(key) + QStringLiteral(" in ") + m_settings.fileName()
+                                                + QLatin1Char('.')},
+                          true);
+}
+
+QCoro::Task<> TestCaseStore::keepUnreadable(QString key, QString text)
+{
+    QPointer<TestCaseStore> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await m_settings.setString(key, std::move(text));
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        logError(keepFailedMessage(*failure));
+        co_return;
+    }
+    // With the text safe, the document follows the list, so that the next
+    // start neither keeps the text again nor tells the user again.
+    save();
+}
+
+// ---- state ---------------------------------------------------------------
+
+std::optional<TestCase> TestCaseStore::testCaseWithId(const QString &testCaseId) const
+{
+    for (const TestCase &testCase : m_testCases) {
+        if (testCase.testCaseId() == testCaseId)
+            return testCase;
+    }
+    return std::nullopt;
+}
+
+void TestCaseStore::install(QList<TestCase> testCases)
+{
+    m_testCases = std::move(testCases);
+    m_testCaseModel.follow(m_testCases);
+    Q_EMIT testCasesChanged();
+    updateTitleExists();
+}
+
+void TestCaseStore::select(std::optional<TestCase> testCase)
+{
+    if (m_selected == testCase)
+        return;
+    m_selected = std::move(testCase);
+    m_stepModel.follow(m_selected ? m_selected->steps() : QList<TestStep>());
+    Q_EMIT selectedTestCaseChanged();
+    updateTitleExists();
+}
+
+std::optional<TestCase> TestCaseStore::replaceWithId(const QString &testCaseId,
+                                                     const std::function<TestCase(const TestCase &)> &change)
+{
+    std::optional<TestCase> replacement;
+    QList<TestCase> next;
+    next.reserve(m_testCases.size());
+    for (const TestCase &testCase : m_testCases) {
+        if (testCase.testCaseId() == testCaseId) {
+            next.append(change(testCase));
+            replacement = next.last();
+        } else {
+            next.append(testCase);
+        }
+    }
+    install(std::move(next));
+    return replacement;
+}
+
+std::optional<TestCase> TestCaseStore::selectedEntry() const
+{
+    if (!m_selected)
+        return std::nullopt;
+    if (auto entry = testCaseWithId(m_selected->testCaseId()))
+        return entry;
+    return m_selected;
+}
+
+std::optional<TestStep> TestCaseStore::selectedStepWithId(const QString &stepId) const
+{
+    if (const auto entry = selectedEntry()) {
+        for (const TestStep &step : entry->steps()) {
+            if (step.stepId() == stepId)
+                return step;
+        }
+    }
+    return std::nullopt;
+}
+
+QString TestCaseStore::selectedTestCaseId() const
+{
+    return m_selected ? m_selected->testCaseId() : QString();
+}
+
+QString TestCaseStore::selectedTitle() const
+{
+    return m_selected ? m_selected->title() : QString();
+}
+
+QString TestCaseStore::selectedDescription() const
+{
+    return m_selected ? m_selected->description() : QString();
+}
+
+QString TestCaseStore::selectedStatus() const
+{
+    return m_selected ? nameOf(m_selected->status()) : QString();
+}
+
+int TestCaseStore::selectedStepCount() const
+{
+    return m_selected ? int(m_selected->steps().size()) : 0;
+}
+
+void TestCaseStore::setDraftTitle(const QString &title)
+{
+    if (m_draftTitle == title)
+        return;
+    m_draftTitle = title;
+    Q_EMIT draftTitleChanged();
+    updateTitleExists();
+}
+
+void TestCaseStore::setDraftDescription(const QString &description)
+{
+    if (m_draftDescription == description)
+        return;
+    m_draftDescription = description;
+    Q_EMIT draftDescriptionChanged();
+}
+
+void TestCaseStore::setDialogMode(AddEditTestCaseDialogMode mode)
+{
+    if (m_dialogMode == mode)
+        return;
+    m_dialogMode = mode;
+    Q_EMIT dialogModeChanged();
+    updateTitleExists();
+}
+
+// The draft is trimmed and lower-cased; stored titles only lower-cased.
+void TestCaseStore::updateTitleExists()
+{
+    const QString candidate = m_draftTitle.trimmed().toLower();
+    bool exists = false;
+    if (m_dialogMode == AddEditTestCaseDialogMode::edit && m_selected
+        && m_selected->title().toLower() == candidate) {
+        exists = false; // the title is unchanged
+    } else {
+        for (const TestCase &testCase : m_testCases) {
+            if (testCase.title().toLower() == candidate) {
+                exists = true;
+                break;
+            }
+        }
+    }
+    if (exists == m_titleExists)
+        return;
+    m_titleExists = exists;
+    Q_EMIT titleExistsChanged();
+}
+
+// ---- test cases ----------------------------------------------------------
+
+void TestCaseStore::beginAddTestCase()
+{
+    setDialogMode(AddEditTestCaseDialogMode::add);
+}
+
+void TestCaseStore::beginEditTestCase(const TestCase &testCase)
+{
+    select(testCase);
+    setDialogMode(AddEditTestCaseDialogMode::edit);
+    setDraftTitle(testCase.title());
+    setDraftDescription(testCase.description());
+}
+
+void TestCaseStore::clearDraft()
+{
+    setDraftTitle(QString());
+    setDraftDescription(QString());
+}
+
+// Edit and delete match by identifier, so a drawn identifier that the list
+// already holds is drawn again.
+QString TestCaseStore::uniqueTestCaseId() const
+{
+    for (int draw = 0; draw < kMaxIdDraws; ++draw) {
+        QString id = newTestCaseId();
+        if (!testCaseWithId(id))
+            return id;
+    }
+    return newStepId();
+}
+
+void TestCaseStore::addTestCase()
+{
+    const TestCase testCase(uniqueTestCaseId(), m_draftTitle, m_draftDescription, {});
+    QList<TestCase> next = m_testCases;
+    next.append(testCase);
+    install(std::move(next));
+    if (m_testCases.size() >= maxTestCases) {
+        openNotificationSheet(m_context,
+                              ErrorNotification{QStringLiteral("Limit Reached"),
+                                                QStringLiteral("You have reached the maximum number of test cases "
+                                                               "allowed (%1).")
+                                                    .arg(maxTestCases)},
+                              true);
+    }
+    logTest(QStringLiteral("Test Case added: ") + testCase.title() + QStringLiteral(" (ID: ")
+            + testCase.testCaseId() + QLatin1Char(')'));
+    clearDraft();
+    save();
+}
+
+void TestCaseStore::editTestCase(const TestCase &testCase)
+{
+    const TestCase edited(testCase.testCaseId(), m_draftTitle, m_draftDescription, testCase.steps(),
+                          testCase.status());
+    replaceWithId(testCase.testCaseId(), [&](const TestCase &) { return edited; });
+    logTest(QStringLiteral("Test Case edited: ") + edited.title() + QStringLiteral(" (ID: ")
+            + edited.testCaseId() + QLatin1Char(')'));
+    clearDraft();
+    save();
+}
+
+void TestCaseStore::deleteTestCase(const TestCase &testCase)
+{
+    QList<TestCase> next;
+    for (const TestCase &entry : m_testCases) {
+        if (entry.testCaseId() != testCase.testCaseId())
+            next.append(entry);
+    }
+    install(std::move(next));
+    if (m_selected && m_selected->testCaseId() == testCase.testCaseId())
+        select(std::nullopt);
+    logTest(QStringLiteral("Test Case deleted: ") + testCaseRef(testCase));
+    save();
+}
+
+void TestCaseStore::selectTestCase(const TestCase &testCase)
+{
+    select(testCase);
+}
+
+void TestCaseStore::appendTestCase(const TestCase &testCase)
+{
+    QList<TestCase> next = m_testCases;
+    next.append(testCase);
+    install(std::move(next));
+    save();
+}
+
+// ---- steps ---------------------------------------------------------------
+
+void TestCaseStore::addStep(const StepEditorState &state)
+{
+    if (!m_selected)
+        return;
+    const BuiltStep built = buildStep(state);
+    const TestStep step(newStepId(), *state.action, *state.elementType, *state.criteria, built.subject,
+                        built.argument, built.params);
+    const TestCase selected = *m_selected;
+    const auto added = replaceWithId(selected.testCaseId(), [&](const TestCase &entry) {
+        QList<TestStep> steps = entry.steps();
+        steps.append(step);
+        return entry.withSteps(std::move(steps));
+    });
+    if (added && added->steps().size() >= maxStepsPerTestCase) {
+        openNotificationSheet(m_context,
+                              ErrorNotification{QStringLiteral("Limit Reached"),
+                                                QStringLiteral("You have reached the maximum number of test steps "
+                                                               "allowed per test case (%1).")
+                                                    .arg(maxStepsPerTestCase)},
+                              true);
+    }
+    if (added) {
+        select(*added);
+    } else {
+        QList<TestStep> steps = selected.steps();
+        steps.append(step);
+        select(selected.withSteps(std::move(steps)));
+    }
+    logStep(QStringLiteral("Test Step added to ") + testCaseRef(selected) + QStringLiteral(": ")
+            + stepLogSummary(step, built.argument) + QStringLiteral(" (Step ID: ") + step.stepId()
+            + QLatin1Char(')'));
+    save();
+}
+
+void TestCaseStore::removeStep(const TestStep &step)
+{
+    const auto entry = selectedEntry();
+    if (!entry)
+        return;
+    QList<TestStep> steps;
+    for (const TestStep &existing : entry->steps()) {
+        if (existing.stepId() != step.stepId())
+            steps.append(existing);
+    }
+    const auto changed = replaceWithId(entry->testCaseId(), [&](const TestCase &found) {
+        return found.withSteps(steps);
+    });
+    select(changed.value_or(entry->withSteps(steps)));
+    logStep(QStringLiteral("Test Step removed from ") + testCaseRef(*entry) + QStringLiteral(": ")
+            + stepLogSummary(step, step.argument()) + QStringLiteral(" (Step ID: ") + step.stepId()
+            + QLatin1Char(')'));
+    save();
+}
+
+void TestCaseStore::toggleStepEnabled(const TestStep &step)
+{
+    const auto entry = selectedEntry();
+    if (!entry)
+        return;
+    QList<TestStep> steps;
+    std::optional<bool> nowEnabled;
+    for (const TestStep &existing : entry->steps()) {
+        if (existing.stepId() == step.stepId()) {
+            steps.append(existing.withEnabled(!existing.enabled()));
+            if (!nowEnabled)
+                nowEnabled = steps.last().enabled();
+        } else {
+            steps.append(existing);
+        }
+    }
+    const auto changed = replaceWithId(entry->testCaseId(), [&](const TestCase &found) {
+        return found.withSteps(steps);
+    });
+    select(changed.value_or(entry->withSteps(steps)));
+    const bool enabled = nowEnabled.value_or(!step.enabled());
+    logStep(QStringLiteral("Test Step ") + (enabled ? QStringLiteral("Enabled") : QStringLiteral("Disabled"))
+            + QStringLiteral(" in ") + testCaseRef(*entry) + QStringLiteral(": ") + nameOf(step.action())
+            + QStringLiteral(" (Step ID: ") + step.stepId() + QLatin1Char(')'));
+    save();
+}
+
+void TestCaseStore::duplicateStep(const TestStep &step)
+{
+    const auto entry = selectedEntry();
+    if (!entry)
+        return;
+    QList<TestStep> steps = entry->steps();
+    const auto found = std::find_if(steps.cbegin(), steps.cend(),
+                                    [&](const TestStep &existing) { return existing.stepId() == step.stepId(); });
+    if (found == steps.cend())
+        return;
+    const qsizetype position = found - steps.cbegin();
+    const TestStep copy = steps[position].withStepId(newStepId());
+    steps.insert(position + 1, copy);
+    const auto changed = replaceWithId(entry->testCaseId(), [&](const TestCase &testCase) {
+        return testCase.withSteps(steps);
+    });
+    select(changed.value_or(entry->withSteps(steps)));
+    logStep(QStringLiteral("Test Step duplicated in ") + testCaseRef(*entry) + QStringLiteral(": ")
+            + nameOf(copy.action()) + QStringLiteral(" (New Step ID: ") + copy.stepId() + QLatin1Char(')'));
+    save();
+}
+
+void TestCaseStore::moveStep(int oldIndex, int newIndex)
+{
+    const auto entry = selectedEntry();
+    if (!entry)
+        return;
+    QList<TestStep> steps = entry->steps();
+    // A view can hand over any pair; one that names no step moves nothing.
+    if (oldIndex < 0 || oldIndex >= steps.size() || newIndex < 0 || newIndex > steps.size())
+        return;
+    const TestStep moved = steps.takeAt(oldIndex);
+    steps.insert(oldIndex < newIndex ? newIndex - 1 : newIndex, moved);
+    if (const auto changed = replaceWithId(entry->testCaseId(),
+                                           [&](const TestCase &testCase) { return testCase.withSteps(steps); }))
+        select(*changed);
+    save();
+}
+
+// Built from the list's entry rather than the selection itself: the
+// selection keeps its old title after an edit, and that title must not come
+// back into the list.
+void TestCaseStore::resetStatuses()
+{
+    const auto entry = selectedEntry();
+    if (!entry)
+        return;
+    QList<TestStep> steps;
+    steps.reserve(entry->steps().size());
+    for (const TestStep &step : entry->steps())
+        steps.append(step.withStatus(TevraTestStepStatus::none));
+    const TestCase reset = entry->withSteps(std::move(steps)).withStatus(TevraTestCaseStatus::none);
+    replaceWithId(reset.testCaseId(), [&](const TestCase &) { return reset; });
+    select(reset);
+    m_context.holder<RunSucceeded>().set(false);
+}
+
+void TestCaseStore::setStepStatus(const QString &testCaseId, const QString &stepId, TevraTestStepStatus status)
+{
+    const auto changed = replaceWithId(testCaseId, [&](const TestCase &testCase) {
+        QList<TestStep> steps;
+        steps.reserve(testCase.steps().size());
+        for (const TestStep &step : testCase.steps())
+            steps.append(step.stepId() == stepId ? step.withStatus(status) : step);
+        return testCase.withSteps(std::move(steps));
+    });
+    if (changed)
+        select(*changed);
+    save();
+}
+
+void TestCaseStore::setTestCaseStatus(const QString &testCaseId, TevraTestCaseStatus status)
+{
+    const auto changed = replaceWithId(testCaseId,
+                                       [&](const TestCase &testCase) { return testCase.withStatus(status); });
+    if (changed)
+        select(*changed);
+    save();
+}
+
+// ---- by identifier -------------------------------------------------------
+
+void TestCaseStore::beginEditTestCaseWithId(const QString &testCaseId)
+{
+    if (const auto testCase = testCaseWithId(testCaseId))
+        beginEditTestCase(*testCase);
+}
+
+void TestCaseStore::editTestCaseWithId(const QString &testCaseId)
+{
+    if (const auto testCase = testCaseWithId(testCaseId))
+        editTestCase(*testCase);
+}
+
+void TestCaseStore::deleteTestCaseWithId(const QString &testCaseId)
+{
+    if (const auto testCase = testCaseWithId(testCaseId))
+        deleteTestCase(*testCase);
+}
+
+void TestCaseStore::selectTestCaseWithId(const QString &testCaseId)
+{
+    if (const auto testCase = testCaseWithId(testCaseId))
+        selectTestCase(*testCase);
+}
+
+void TestCaseStore::removeStepWithId(const QString &stepId)
+{
+    if (const auto step = selectedStepWithId(stepId))
+        removeStep(*step);
+}
+
+void TestCaseStore::toggleStepEnabledWithId(const QString &stepId)
+{
+    if (const auto step = selectedStepWithId(stepId))
+        toggleStepEnabled(*step);
+}
+
+void TestCaseStore::duplicateStepWithId(const QString &stepId)
+{
+    if (const auto step = selectedStepWithId(stepId))
+        duplicateStep(*step);
+}
+
+// ---- log and save --------------------------------------------------------
+
+void TestCaseStore::logTest(const QString &message)
+{
+    m_context.holder<LogStore>().addEntry(testEntry(message));
+}
+
+void TestCaseStore::logStep(const QString &message)
+{
+    m_context.holder<LogStore>().addEntry(stepEntry(message));
+}
+
+// Started here and not awaited: the list is encoded at once, so the writes
+// reach the preferences store in the order of the changes.
+void TestCaseStore::save()
+{
+    startDetached(persist(m_testCases));
+}
+
+QCoro::Task<> TestCaseStore::persist(QList<TestCase> testCases)
+{
+    QPointer<TestCaseStore> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await saveDocument(m_settings, std::move(testCases));
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (failure && self)
+        logError(saveFailedMessage(*failure));
+}
+
+void TestCaseStore::logError(const QString &message)
+{
+    m_context.holder<LogStore>().logMessage(message, LogLevel::error);
+}
+
+} // namespace tevra

@@ -1,0 +1,178 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QQmlEngine>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "model/Records.h"
+#include "model/StepEditorState.h"
+#include "store/TestCaseModels.h"
+
+namespace tevra {
+
+class AppContext;
+class SettingsStore;
+
+// Owns the user's test cases: the list, the selected test case, and the
+// drafts of the add/edit dialog. Every change to the list goes through here;
+// each saving operation writes the whole list to the preferences store, in the
+// order of the changes, and logs what it did.
+//
+// The selected test case is a value of its own, not a row of the list: an
+// operation on it installs the new record in the list and then selects that
+// same record.
+class TestCaseStore : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(tevra::TestCaseListModel *testCases READ testCaseModel CONSTANT)
+    Q_PROPERTY(int testCaseCount READ testCaseCount NOTIFY testCasesChanged)
+    Q_PROPERTY(bool canAddTestCase READ canAddTestCase NOTIFY testCasesChanged)
+    Q_PROPERTY(tevra::StepListModel *selectedSteps READ stepModel CONSTANT)
+    Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectedTestCaseChanged)
+    Q_PROPERTY(QString selectedTestCaseId READ selectedTestCaseId NOTIFY selectedTestCaseChanged)
+    Q_PROPERTY(QString selectedTitle READ selectedTitle NOTIFY selectedTestCaseChanged)
+    Q_PROPERTY(QString selectedDescription READ selectedDescription NOTIFY selectedTestCaseChanged)
+    Q_PROPERTY(QString selectedStatus READ selectedStatus NOTIFY selectedTestCaseChanged)
+    Q_PROPERTY(int selectedStepCount READ selectedStepCount NOTIFY selectedTestCaseChanged)
+    Q_PROPERTY(bool selectedHasRoomForStep READ selectedHasRoomForStep NOTIFY selectedTestCaseChanged)
+    Q_PROPERTY(QString draftTitle READ draftTitle WRITE setDraftTitle NOTIFY draftTitleChanged)
+    Q_PROPERTY(QString draftDescription READ draftDescription WRITE setDraftDescription NOTIFY draftDescriptionChanged)
+    Q_PROPERTY(AddEditTestCaseDialogMode dialogMode READ dialogMode NOTIFY dialogModeChanged)
+    // QML cannot name the mode's lower-case values; this is `dialogMode == edit`.
+    Q_PROPERTY(bool editing READ editing NOTIFY dialogModeChanged)
+    Q_PROPERTY(bool titleNotEmpty READ titleNotEmpty NOTIFY draftTitleChanged)
+    Q_PROPERTY(bool titleExists READ titleExists NOTIFY titleExistsChanged)
+    Q_PROPERTY(int maxTestCases READ maxTestCasesValue CONSTANT)
+    Q_PROPERTY(int maxStepsPerTestCase READ maxStepsPerTestCaseValue CONSTANT)
+public:
+    enum class AddEditTestCaseDialogMode { add, edit };
+    Q_ENUM(AddEditTestCaseDialogMode)
+
+    static constexpr int maxTestCases = 10;
+    static constexpr int maxStepsPerTestCase = 20;
+
+    // Reads the stored document; the preferences store must be loaded.
+    explicit TestCaseStore(AppContext &context);
+    ~TestCaseStore() override;
+    static TestCaseStore *create(QQmlEngine *engine, QJSEngine *);
+
+    const QList<TestCase> &testCases() const { return m_testCases; }
+    const std::optional<TestCase> &selectedTestCase() const { return m_selected; }
+    std::optional<TestCase> testCaseWithId(const QString &testCaseId) const;
+
+    QString draftTitle() const { return m_draftTitle; }
+    void setDraftTitle(const QString &title);
+    QString draftDescription() const { return m_draftDescription; }
+    void setDraftDescription(const QString &description);
+    AddEditTestCaseDialogMode dialogMode() const { return m_dialogMode; }
+    bool editing() const { return m_dialogMode == AddEditTestCaseDialogMode::edit; }
+    bool titleNotEmpty() const { return !m_draftTitle.isEmpty(); }
+    bool titleExists() const { return m_titleExists; }
+
+    // Test cases.
+    Q_INVOKABLE void beginAddTestCase();
+    void beginEditTestCase(const TestCase &testCase);
+    Q_INVOKABLE void addTestCase();
+    void editTestCase(const TestCase &testCase);
+    void deleteTestCase(const TestCase &testCase);
+    void selectTestCase(const TestCase &testCase);
+    // A ready record (an import): appended and saved, without log or limit.
+    void appendTestCase(const TestCase &testCase);
+    Q_INVOKABLE void clearDraft();
+
+    // Steps of the selected test case.
+    // Throws std::invalid_argument (changing nothing) when the editor's
+    // action, element type or criterion is unset.
+    void addStep(const StepEditorState &state);
+    void removeStep(const TestStep &step);
+    void toggleStepEnabled(const TestStep &step);
+    void duplicateStep(const TestStep &step);
+    // Reorderable-list convention: newIndex counts positions before the removal.
+    Q_INVOKABLE void moveStep(int oldIndex, int newIndex);
+    // Clears the run results of the selected test case and the success flag.
+    // Not saved.
+    Q_INVOKABLE void resetStatuses();
+
+    // The runner's.
+    void setStepStatus(const QString &testCaseId, const QString &stepId, TevraTestStepStatus status);
+    void setTestCaseStatus(const QString &testCaseId, TevraTestCaseStatus status);
+
+    // The same operations for views, which know rows by identifier. An
+    // identifier that is not (or no longer) there does nothing.
+    Q_INVOKABLE void beginEditTestCaseWithId(const QString &testCaseId);
+    Q_INVOKABLE void editTestCaseWithId(const QString &testCaseId);
+    Q_INVOKABLE void deleteTestCaseWithId(const QString &testCaseId);
+    Q_INVOKABLE void selectTestCaseWithId(const QString &testCaseId);
+    Q_INVOKABLE void removeStepWithId(const QString &stepId);
+    Q_INVOKABLE void toggleStepEnabledWithId(const QString &stepId);
+    Q_INVOKABLE void duplicateStepWithId(const QString &stepId);
+
+    TestCaseListModel *testCaseModel() { return &m_testCaseModel; }
+    StepListModel *stepModel() { return &m_stepModel; }
+    int testCaseCount() const { return int(m_testCases.size()); }
+    bool canAddTestCase() const { return m_testCases.size() < maxTestCases; }
+    bool hasSelection() const { return m_selected.has_value(); }
+    QString selectedTestCaseId() const;
+    QString selectedTitle() const;
+    QString selectedDescription() const;
+    QString selectedStatus() const;
+    int selectedStepCount() const;
+    bool selectedHasRoomForStep() const { return selectedStepCount() < maxStepsPerTestCase; }
+    static int maxTestCasesValue() { return maxTestCases; }
+    static int maxStepsPerTestCaseValue() { return maxStepsPerTestCase; }
+
+    // The preferences key under which an unreadable stored document is kept
+    // (the first free one of tevra_saved_test_cases_unreadable,
+    // ..._unreadable_2, ...); empty when the document was readable.
+    QString rescueKey() const { return m_rescueKey; }
+
+Q_SIGNALS:
+    void testCasesChanged();
+    void selectedTestCaseChanged();
+    void draftTitleChanged();
+    void draftDescriptionChanged();
+    void dialogModeChanged();
+    void titleExistsChanged();
+
+private:
+    void loadStoredDocument();
+    void install(QList<TestCase> testCases);
+    void select(std::optional<TestCase> testCase);
+    void setDialogMode(AddEditTestCaseDialogMode mode);
+    void updateTitleExists();
+    // Replaces every entry with the id; the replacement when one was found.
+    std::optional<TestCase> replaceWithId(const QString &testCaseId,
+                                          const std::function<TestCase(const TestCase &)> &change);
+    // The list entry of the selected test case (the selection itself when
+    // the list no longer holds it).
+    std::optional<TestCase> selectedEntry() const;
+    std::optional<TestStep> selectedStepWithId(const QString &stepId) const;
+    QString uniqueTestCaseId() const;
+    void logTest(const QString &message);
+    void logStep(const QString &message);
+    void logError(const QString &message);
+    void save();
+    QCoro::Task<> persist(QList<TestCase> testCases);
+    QCoro::Task<> keepUnreadable(QString key, QString text);
+
+    AppContext &m_context;
+    SettingsStore &m_settings;
+    QList<TestCase> m_testCases;
+    std::optional<TestCase> m_selected;
+    QString m_draftTitle;
+    QString m_draftDescription;
+    AddEditTestCaseDialogMode m_dialogMode = AddEditTestCaseDialogMode::add;
+    bool m_titleExists = false;
+    QString m_rescueKey;
+    TestCaseListModel m_testCaseModel;
+    StepListModel m_stepModel;
+};
+
+} // namespace tevra

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <memory>
+
+#include "app/AppContext.h"
+#include "app/RootNavigator.h"
+#include "app/settings/SettingHolders.h"
+#include "app/settings/SettingsStore.h"
+#include "logging/LogStore.h"
+#include "model/Combinations.h"
+#include "model/StepBuilder.h"
+#include "store/SavedTestCases.h"
+#include "support/Await.h"
+#include "support/TestSettings.h"
+
+namespace tevra::testing {
+
+// A context on virtual time with its preferences in a temporary folder and
+// test logging on, as the app has it once the user switched logging on.
+struct StoreFixture {
+    TemporarySettings settings;
+    std::unique_ptr<AppContext> context = makeTestContext();
+
+    explicit StoreFixture(const std::optional<QString> &storedDocument = std::nullopt)
+    {
+        if (storedDocument)
+            writeStoredDocument(*storedDocument);
+        await(context->holder<SettingsStore>().load());
+        context->holder<LoggingEnabled>().toggle();
+        context->holder<LogStore>().setConsoleWriter([](std::string_view) {});
+    }
+
+    // What an earlier run left under the document's key.
+    void writeStoredDocument(const QString &text)
+    {
+        SettingsStore earlier(settings.settingsFile());
+        await(earlier.load());
+        await(earlier.setString(QString::fromLatin1(prefkeys::kSavedTestCases), text));
+    }
+
+    VirtualClock &clock() { return static_cast<VirtualClock &>(context->clock()); }
+    RootNavigator &navigator() { return context->holder<RootNavigator>(); }
+    LogStore &log() { return context->holder<LogStore>(); }
+
+    QStringList logMessages() const
+    {
+        QStringList messages;
+        for (const LogEntry &entry : context->holder<LogStore>().history())
+            messages.append(entry.message.value_or(QStringLiteral("null")));
+        return messages;
+    }
+
+    const LogEntry &lastLogEntry() const { return context->holder<LogStore>().history().back(); }
+
+    // The sheets open now, bottom first, as "title: message".
+    QStringList openSheets()
+    {
+        QStringList sheets;
+        for (const SheetStack::Entry &entry : navigator().sheets()->entries())
+            sheets.append(entry.content.properties.value(QStringLiteral("title")).toString() + QStringLiteral(": ")
+                          + entry.content.properties.value(QStringLiteral("message")).toString());
+        return sheets;
+    }
+
+    // Lets the issued writes reach the file, then reads it as a fresh start
+    // of the app would.
+    QList<TestCase> storedTestCases()
+    {
+        QCoreApplication::processEvents();
+        SettingsStore fresh(settings.settingsFile());
+        await(fresh.load());
+        return loadDocument(fresh);
+    }
+    std::optional<QString> storedText(const QString &key)
+    {
+        QCoreApplication::processEvents();
+        SettingsStore fresh(settings.settingsFile());
+        await(fresh.load());
+        if (!fresh.contains(key))
+            return std::nullopt;
+        return QSettings(settings.settingsFile(), QSettings::IniFormat).value(key).toString();
+    }
+};
+
+inline StepEditorState keyStepState(TevraTestAction action, TevraTestElementType elementType,
+                                    TevraTestCriteria criteria, const QString &key)
+{
+    StepEditorState state;
+    state.action = action;
+    state.elementType = elementType;
+    state.criteria = criteria;
+    state.keyText = key;
+    return state;
+}
+
+inline StepEditorState tapButtonState(const QString &key = QStringLiteral("submitBtn"))
+{
+    return keyStepState(TevraTestAction::tap, TevraTestElementType::button, TevraTestCriteria::key, key);
+}
+
+// One editor state for every combination the step editor offers, each with
+// every field filled.
+inline QList<StepEditorState> statesOfEveryKind()
+{
+    QList<StepEditorState> states;
+    for (TevraTestAction action : allValues<TevraTestAction>()) {
+        for (TevraTestElementType elementType : elementTypesFor(action)) {
+            for (TevraTestCriteria criteria : criteriaFor(action, elementType)) {
+                StepEditorState state = keyStepState(action, elementType, criteria, QStringLiteral("key \"1\""));
+                state.enterKey = QStringLiteral("email");
+                state.enterContent = QStringLiteral("ä@example.com\n");
+                state.waitSeconds = 1.5;
+                state.scrollKey = QStringLiteral("list");
+                state.scrollDistance = 300.0;
+                state.scrollItemKey = QStringLiteral("row9");
+                state.verifyCondition = TestStepVerifyElementOption::hasContent;
+                state.verifyContent = QStringLiteral("Welcome");
+                state.dragSourceKey = QStringLiteral("from");
+                state.dragTargetKey = QStringLiteral("to");
+                state.dragWidgetKey = QStringLiteral("card");
+                state.widgetStartX = 1.0;
+                state.widgetStartY = 2.0;
+                state.widgetTargetX = 3.5;
+                state.widgetTargetY = 4.0;
+                state.locationStartX = 10.0;
+                state.locationStartY = 20.0;
+                state.locationTargetX = 30.0;
+                state.locationTargetY = 40.25;
+                state.tapX = 100.0;
+                state.tapY = 0.5;
+                states.append(state);
+            }
+        }
+    }
+    return states;
+}
+
+} // namespace tevra::testing
