@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <array>
+
 #include <functional>
 #include <optional>
 #include <stdexcept>
