@@ -3,6 +3,9 @@ list(APPEND TEVRA_SOURCES
   connection/CommandChannel.cpp
   connection/ConnectionErrors.h connection/ConnectionErrors.cpp
   connection/DartText.h connection/DartText.cpp
+  connection/DeviceList.h connection/DeviceList.cpp
+  connection/FlutterToolDriver.h connection/FlutterToolDriver.cpp
   connection/JsonRpcClient.h connection/JsonRpcClient.cpp
+  connection/OutputLines.h connection/OutputLines.cpp
   connection/VmServiceSession.h connection/VmServiceSession.cpp
 )
