@@ -434,12 +434,12 @@ private slots:
         file.write(output);
         file.close();
         ScopedEnv out("FAKE_OUTPUT", file.fileName().toUtf8());
-        FakeSdk sdk("cat \"$FAKE_OUTPUT\"; echo 'run warning' >&2; exec cat > /dev/null");
+        FakeSdk sdk("cat \"$FAKE_OUTPUT\"; echo 'run warning' >&2; echo ready; exec cat > /dev/null");
         DriverFixture f;
         f.setSdk(sdk.path());
         auto launch = f.startLaunch();
         QTRY_VERIFY(f.console.contains(QStringLiteral("FLUTTER STDERR: run warning")));
-        QTest::qWait(50);
+        QTRY_VERIFY(f.console.contains(QStringLiteral("FLUTTER STDOUT: ready")));
         f.clock().advance(FlutterToolDriver::kPollInterval);
         QCOMPARE(awaitValue(std::move(launch)), uri);
         QCOMPARE(f.driver.appId(), appId);
