@@ -207,6 +207,20 @@ private slots:
         QVERIFY(session.state().connected);
     }
 
+    void aNewConnectClosesTheConnectionItReplaces()
+    {
+        FakeVmService first;
+        FakeVmService second;
+        ConnectionFixture f;
+        auto &session = f.context->holder<VmServiceSession>();
+        await(session.connect(first.wsUri()));
+        QPointer<JsonRpcClient> old = session.client();
+        await(session.connect(second.wsUri()));
+        QVERIFY(session.client() != old);
+        QTRY_VERIFY(!old);
+        QVERIFY(session.client()->isOpen());
+    }
+
     void disconnectWithoutAConnectionOnlyLogsDisconnected()
     {
         ConnectionFixture f;
