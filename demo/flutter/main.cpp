@@ -92,7 +92,9 @@ public:
         printLine(std::string("Launching lib/main.dart on ") + kDeviceName + " in debug mode...");
         printEvent("app.progress", {{"appId", m_appId}, {"id", "0"}, {"progressId", nullptr}, {"message", "Starting demo-target..."}, {"finished", false}});
 
-        QStringList arguments;
+        // demo-target ends when this tool ends, however it ends: it watches
+        // its standard input, which only this process holds open.
+        QStringList arguments{QStringLiteral("--exit-with-stdin")};
         if (QFileInfo::exists(QStringLiteral("widget_tree.json")))
             arguments << QStringLiteral("--tree") << QStringLiteral("widget_tree.json");
         const QString target = QCoreApplication::applicationDirPath() + QStringLiteral("/../../demo-target");
@@ -152,7 +154,9 @@ private:
         char buffer[4096];
         const auto got = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (got <= 0) {
-            input->setEnabled(false); // the app keeps running without a controller
+            // Whoever drove the tool is gone: nobody could stop the app any more.
+            input->setEnabled(false);
+            quit(0);
             return;
         }
         m_input.append(buffer, got);

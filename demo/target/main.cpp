@@ -4,8 +4,10 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QSocketNotifier>
 
 #include <cstdio>
+#include <unistd.h>
 
 #include "VmServiceServer.h"
 
@@ -22,7 +24,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption noAuthOption(QStringLiteral("no-auth-codes"), QStringLiteral("Serve on /ws without an auth code."));
     const QCommandLineOption noPingOption(QStringLiteral("no-ping"), QStringLiteral("Do not register the ping extension."));
     const QCommandLineOption noCommandOption(QStringLiteral("no-command"), QStringLiteral("Do not register the command extension."));
-    parser.addOptions({treeOption, noAuthOption, noPingOption, noCommandOption});
+    const QCommandLineOption exitWithStdinOption(QStringLiteral("exit-with-stdin"),
+                                                 QStringLiteral("Quit when standard input closes (the launching tool went away)."));
+    parser.addOptions({treeOption, noAuthOption, noPingOption, noCommandOption, exitWithStdinOption});
     parser.process(app);
 
     QFile treeFile(parser.isSet(treeOption) ? parser.value(treeOption) : QStringLiteral(":/demo/widget_tree.json"));
@@ -47,6 +51,16 @@ int main(int argc, char *argv[])
     if (!server.listen()) {
         std::fprintf(stderr, "demo-target: cannot listen on 127.0.0.1: %s\n", qPrintable(server.errorString()));
         return 1;
+    }
+    if (parser.isSet(exitWithStdinOption)) {
+        auto *input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
+        QObject::connect(input, &QSocketNotifier::activated, &app, [input] {
+            char buffer[256];
+            if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+                input->setEnabled(false);
+                QCoreApplication::quit();
+            }
+        });
     }
     // The same line a Dart app prints; the demo flutter tool reads it.
     std::printf("The Dart VM service is listening on %s\n", qPrintable(server.httpUri()));
