@@ -1,5 +1,14 @@
 list(APPEND TEVRA_SOURCES
+  connection/Completion.h
+  connection/CommandChannel.cpp
+  connection/ConnectionErrors.h connection/ConnectionErrors.cpp
   connection/ConnectivityStatus.h connection/ConnectivityStatus.cpp
+  connection/DartText.h connection/DartText.cpp
+  connection/DeviceList.h connection/DeviceList.cpp
+  connection/FlutterToolDriver.h connection/FlutterToolDriver.cpp
+  connection/JsonRpcClient.h connection/JsonRpcClient.cpp
+  connection/OutputLines.h connection/OutputLines.cpp
+  connection/VmServiceSession.h connection/VmServiceSession.cpp
 )
 list(APPEND TEVRA_QML_FILES
   connection/ConnectionStatusIndicator.qml

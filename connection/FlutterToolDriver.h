@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QProcess>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "connection/DeviceList.h"
+
+namespace tevra {
+
+class AppContext;
+
+// Drives the `flutter` tool of the user's Flutter SDK (<sdk>/bin/flutter):
+// lists devices, launches the target app on one and stops it again. The
+// tool runs as a child process with its arguments passed as a list, never
+// through a shell.
+class FlutterToolDriver : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kPollInterval{500};
+    static constexpr int kPollCount = 120;
+    // How long a stopped `flutter run` gets to stop the app on the device
+    // before it is sent SIGTERM: in machine mode the tool has no SIGTERM
+    // handler, so an early signal kills it with the app still running.
+    static constexpr std::chrono::milliseconds kStopGracePeriod{5000};
+
+    explicit FlutterToolDriver(AppContext &context);
+    ~FlutterToolDriver() override;
+
+    // The devices of `flutter devices --machine`. Expected failures are
+    // logged, announced in an error sheet after the call has returned, and
+    // give an empty list; only something unexpected fails the call.
+    QCoro::Task<QList<DeviceInfo>> listDevices();
+
+    // Starts `flutter run --machine -d <deviceId>` in projectDir and returns
+    // the VM Service WebSocket URI from its app.debugPort event, as printed.
+    // Fails with "Failed to launch application: " + the reason. A process
+    // still tracked from an earlier launch is stopped first.
+    QCoro::Task<QString> launch(QString projectDir, QString deviceId);
+
+    // Asks the launched app to stop (app.stop, then "q") and returns at once;
+    // the tool gets kStopGracePeriod to exit before SIGTERM. Never fails.
+    void stop();
+
+    bool hasProcess() const { return m_process != nullptr; }
+    const std::optional<QString> &appId() const { return m_appId; }
+    QProcess *process() const { return m_process; }
+
+    // Developer output (the tool's lines, parse problems); standard output
+    // unless replaced.
+    using ConsoleWriter = std::function<void(const QString &line)>;
+    void setConsoleWriter(ConsoleWriter writer);
+
+private:
+    struct Launch;
+    QString executablePath(const QString &sdk) const;
+    void print(const QString &line) const;
+    void reportDeviceFailure(const QString &logMessage, const QString &title, const QString &message);
+    void attachOutput(QProcess *process, const std::shared_ptr<Launch> &launch);
+    void readEventLine(const QString &line, Launch &launch);
+    void terminateAfterGrace(QProcess *process);
+
+    AppContext &m_context;
+    QPointer<QProcess> m_process;
+    std::shared_ptr<Launch> m_launch; // the launch whose events count
+    std::optional<QString> m_appId;
+    ConsoleWriter m_console;
+};
+
+} // namespace tevra

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+#include <qcoro/qcorotask.h>
+
+#include "connection/Completion.h"
+
+class QWebSocket;
+
+namespace tevra {
+
+// A JSON-RPC error answered by the VM Service, or the client's own
+// "Service connection disposed". The text form follows the Dart client's
+// "<method>: (<code>) <message>", with the error's details on a second line
+// when the peer sent any, because they usually say what to fix.
+class RpcError : public std::runtime_error {
+public:
+    static constexpr int kServerError = -32000;
+    static constexpr char kDisposed[] = "Service connection disposed";
+
+    RpcError(const QString &method, int code, const QString &message, const QString &details = {});
+    int code() const { return m_code; }
+    const QString &method() const { return m_method; }
+    const QString &rpcMessage() const { return m_message; }
+
+private:
+    QString m_method;
+    int m_code;
+    QString m_message;
+};
+
+// The peer broke the protocol (a frame that is not a JSON object, a binary
+// frame, a reply nobody asked for): the connection cannot be trusted to
+// answer the calls in flight, so it is closed and they fail with this.
+class RpcProtocolError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// JSON-RPC 2.0 over one WebSocket, as the Dart VM Service speaks it: named
+// parameters, string ids, replies matched by id so that several calls may be
+// in flight. Everything runs on the event loop; nothing blocks.
+class JsonRpcClient : public QObject {
+    Q_OBJECT
+public:
+    explicit JsonRpcClient(QObject *parent = nullptr);
+    ~JsonRpcClient() override;
+
+    // Opens the WebSocket; fails with an AppException naming the host and
+    // the reason (never the address's path, which holds the auth code).
+    QCoro::Task<> open(QUrl uri);
+
+    // Sends one request and waits for its reply's `result`. Fails with
+    // RpcError for an error reply or a closed connection, RpcProtocolError
+    // when the peer broke the protocol.
+    QCoro::Task<nlohmann::ordered_json> call(QString method, nlohmann::ordered_json params = nlohmann::ordered_json::object());
+
+    // Closes the connection and waits until it is closed; calls still in
+    // flight and every later call fail with "Service connection disposed".
+    QCoro::Task<> close();
+
+    bool isOpen() const { return m_state == State::open; }
+    int callsInFlight() const { return int(m_pending.size()); }
+
+Q_SIGNALS:
+    void closed();
+
+private:
+    enum class State { idle, opening, open, closed };
+    struct PendingCall {
+        QString method;
+        Completion<nlohmann::ordered_json> reply;
+    };
+
+    void onTextMessage(const QString &text);
+    void onDisconnected();
+    void protocolViolation(const QString &what);
+    void failAll(const std::function<std::exception_ptr(const QString &method)> &error);
+    void markClosed();
+
+    QWebSocket *m_socket;
+    State m_state = State::idle;
+    QString m_peer; // host:port, for error texts
+    quint64 m_nextId = 1;
+    std::map<std::string, PendingCall> m_pending;
+    std::optional<Completion<bool>> m_opened;
+    std::optional<Completion<bool>> m_closedSignal;
+};
+
+} // namespace tevra

@@ -1,0 +1,156 @@
+#include "connection/VmServiceSession.h"
+
+#include "app/AppContext.h"
+#include "connection/ConnectionErrors.h"
+#include "connection/JsonRpcClient.h"
+#include "logging/LogStore.h"
+
+namespace tevra {
+
+using nlohmann::ordered_json;
+
+namespace {
+
+const QString kLogPrefix = QString::fromLatin1("DUD Ozerir: ");
+
+bool listsCompanionExtension(const ordered_json &isolate)
+{
+    const auto extensions = isolate.find("extensionRPCs");
+    if (extensions == isolate.end() || extensions->is_null())
+        return false;
+    if (!extensions->is_array())
+        throw ReplyFormatError("The VM Service's getIsolate reply has an extensionRPCs member that is not a list");
+    for (const auto name : {VmServiceSession::kPingExtension, VmServiceSession::kCommandExtension}) {
+        for (const ordered_json &extension : *extensions) {
+            if (extension.is_string() && extension.get_ref<const std::string &>() == name)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+VmServiceSession::VmServiceSession(AppContext &context) : m_logs(context.holder<LogStore>()) {}
+
+VmServiceSession::~VmServiceSession()
+{
+    delete m_client;
+}
+
+VmServiceSession *VmServiceSession::create(QQmlEngine *engine, QJSEngine *)
+{
+    return AppContext::singletonFor<VmServiceSession>(engine);
+}
+
+QString VmServiceSession::normalizeAddress(const QString &address)
+{
+    QString uri = address;
+    if (uri.startsWith(QLatin1String("http:")))
+        uri.replace(0, 5, QString::fromLatin1("ws:"));
+    else if (uri.startsWith(QLatin1String("https:")))
+        uri.replace(0, 6, QString::fromLatin1("wss:"));
+    if (!uri.endsWith(QLatin1String("/ws")))
+        uri += uri.endsWith(QLatin1Char('/')) ? QString::fromLatin1("ws") : QString::fromLatin1("/ws");
+    return uri;
+}
+
+QCoro::Task<> VmServiceSession::connect(QString address)
+{
+    log(QString::fromLatin1("Connecting to Target App at %1...").arg(address));
+    try {
+        const QString uri = normalizeAddress(address);
+        auto *opening = new JsonRpcClient(this);
+        QPointer<JsonRpcClient> client = opening;
+        try {
+            co_await opening->open(QUrl(uri));
+        } catch (...) {
+            delete client;
+            throw;
+        }
+        replaceClient(client);
+
+        const ordered_json vm = co_await client->call(QString::fromLatin1("getVM"));
+        const auto isolates = vm.is_object() ? vm.find("isolates") : vm.end();
+        if (isolates == vm.end() || !isolates->is_array())
+            throw ReplyFormatError("The VM Service's getVM reply has no isolate list");
+
+        for (const ordered_json &reference : *isolates) {
+            const auto id = reference.is_object() ? reference.find("id") : reference.end();
+            if (id == reference.end() || !id->is_string())
+                throw ReplyFormatError("The VM Service listed an isolate without an id");
+            const QString isolateId = QString::fromStdString(id->get<std::string>());
+            if (!client)
+                throw RpcError(QString::fromLatin1("getIsolate"), RpcError::kServerError, QString::fromLatin1(RpcError::kDisposed));
+            ordered_json params = ordered_json::object();
+            params["isolateId"] = id->get<std::string>();
+            const ordered_json isolate = co_await client->call(QString::fromLatin1("getIsolate"), std::move(params));
+            if (!isolate.is_object())
+                throw ReplyFormatError("The VM Service's getIsolate reply is not an object");
+            if (listsCompanionExtension(isolate)) {
+                m_isolateId = isolateId;
+                log(QString::fromLatin1("Connected to UI Isolate: %1").arg(isolateId));
+                SessionState next = m_state;
+                next.connected = true;
+                next.isolateId = isolateId;
+                publish(std::move(next));
+                co_return;
+            }
+        }
+        throw QString::fromLatin1(kExtensionsNotFound);
+    } catch (...) {
+        const QString text = currentErrorText();
+        log(QString::fromLatin1("Connection failed: %1").arg(text));
+        SessionState next = m_state;
+        next.lastError = text;
+        publish(std::move(next));
+        throw;
+    }
+}
+
+QCoro::Task<> VmServiceSession::disconnect()
+{
+    try {
+        if (m_client) {
+            log(QString::fromLatin1("Disconnecting from target app..."));
+            QPointer<JsonRpcClient> closing = m_client;
+            co_await closing->close();
+            if (m_client == closing) {
+                m_client->deleteLater();
+                m_client = nullptr;
+            }
+        }
+        m_isolateId.reset();
+        SessionState next = m_state;
+        next.connected = false;
+        next.isolateId.reset();
+        publish(std::move(next));
+        log(QString::fromLatin1("Disconnected."));
+    } catch (...) {
+        log(QString::fromLatin1("Error during disconnect: %1").arg(currentErrorText()));
+    }
+}
+
+void VmServiceSession::log(const QString &message)
+{
+    m_logs.logMessage(kLogPrefix + message, LogLevel::info);
+}
+
+void VmServiceSession::publish(SessionState state)
+{
+    if (state == m_state)
+        return;
+    m_state = std::move(state);
+    Q_EMIT stateChanged();
+}
+
+void VmServiceSession::replaceClient(JsonRpcClient *client)
+{
+    // A connection that is replaced would otherwise stay open to the old
+    // target for the rest of the run, out of everyone's reach.
+    if (m_client && m_client != client)
+        m_client->deleteLater();
+    m_client = client;
+}
+
+} // namespace tevra

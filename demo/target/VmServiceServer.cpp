@@ -1,0 +1,215 @@
+#include "VmServiceServer.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QTcpSocket>
+#include <QWebSocket>
+
+namespace demo {
+
+using nlohmann::ordered_json;
+
+namespace {
+
+constexpr char kPing[] = "ext.flutter.tevra_tests.ping";
+constexpr char kCommand[] = "ext.flutter.tevra_tests.command";
+
+// What the VM answers with in a JSON-RPC error.
+struct RpcFailure {
+    int code;
+    std::string message;
+    ordered_json data;
+};
+
+RpcFailure invalidParams(const std::string &method, const std::string &details)
+{
+    return {-32602, "Invalid params", {{"details", method + ": " + details}}};
+}
+
+// The VM's close codes for frames it cannot take.
+enum CloseCode : int { notJson = 4000, binaryFrame = 4001, notAnObject = 4002, badRequest = 4003 };
+
+} // namespace
+
+VmServiceServer::VmServiceServer(WidgetTree tree, ServerOptions options, QObject *parent)
+    : QObject(parent), m_tree(std::move(tree)), m_options(options),
+      m_webSockets(QStringLiteral("demo-target"), QWebSocketServer::NonSecureMode),
+      m_startMillis(QDateTime::currentMSecsSinceEpoch())
+{
+    // 8 random bytes make the 12-character URL-safe base64 code the VM uses.
+    quint32 words[2];
+    QRandomGenerator::system()->fillRange(words);
+    const QByteArray bytes(reinterpret_cast<const char *>(words), sizeof words);
+    m_authCode = QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding));
+    for (quint64 &number : m_isolateNumbers)
+        number = 1000000000000000ULL + QRandomGenerator::global()->bounded(quint64(8999999999999999ULL));
+
+    connect(&m_tcp, &QTcpServer::newConnection, this, &VmServiceServer::onTcpConnection);
+    connect(&m_webSockets, &QWebSocketServer::newConnection, this, &VmServiceServer::onWebSocket);
+}
+
+bool VmServiceServer::listen()
+{
+    return m_tcp.listen(QHostAddress::LocalHost, 0);
+}
+
+QString VmServiceServer::httpUri() const
+{
+    const QString path = m_options.authCodes ? QStringLiteral("/%1/").arg(m_authCode) : QStringLiteral("/");
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_tcp.serverPort()).arg(path);
+}
+
+void VmServiceServer::onTcpConnection()
+{
+    while (QTcpSocket *socket = m_tcp.nextPendingConnection()) {
+        socket->setParent(this);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { checkHandshake(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+// The WebSocket upgrade is answered only on the auth-code path; anything
+// else gets 403 like the VM, before the WebSocket server sees it.
+void VmServiceServer::checkHandshake(QTcpSocket *socket)
+{
+    const QByteArray head = socket->peek(8192);
+    if (!head.contains("\r\n\r\n")) {
+        if (head.size() >= 8192)
+            socket->abort();
+        return;
+    }
+    socket->disconnect(this);
+    const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
+    const QByteArray expected = m_options.authCodes ? "/" + m_authCode.toLatin1() + "/ws" : QByteArray("/ws");
+    if (requestLine.size() != 3 || requestLine[0] != "GET" || requestLine[1] != expected) {
+        socket->write("HTTP/1.1 403 Forbidden\r\ncontent-length: 0\r\nconnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    }
+    m_webSockets.handleConnection(socket);
+}
+
+void VmServiceServer::onWebSocket()
+{
+    while (QWebSocket *socket = m_webSockets.nextPendingConnection()) {
+        socket->setParent(this);
+        connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString &text) { onText(socket, text); });
+        connect(socket, &QWebSocket::binaryMessageReceived, socket,
+                [socket] { socket->close(QWebSocketProtocol::CloseCode(binaryFrame), QStringLiteral("Binary frames are not supported")); });
+        connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void VmServiceServer::onText(QWebSocket *socket, const QString &text)
+{
+    ordered_json request = ordered_json::parse(text.toStdString(), nullptr, false);
+    if (request.is_discarded())
+        return socket->close(QWebSocketProtocol::CloseCode(notJson), QStringLiteral("Message is not JSON"));
+    if (!request.is_object())
+        return socket->close(QWebSocketProtocol::CloseCode(notAnObject), QStringLiteral("Message is not a JSON object"));
+    const auto id = request.find("id");
+    const auto method = request.find("method");
+    const bool idUsable = id == request.end() || id->is_string() || id->is_number() || id->is_null();
+    if (!idUsable || method == request.end() || !method->is_string())
+        return socket->close(QWebSocketProtocol::CloseCode(badRequest), QStringLiteral("Request has a bad id or no method"));
+
+    ordered_json params = request.value("params", ordered_json::object());
+    ordered_json reply = {{"jsonrpc", "2.0"}};
+    try {
+        if (!params.is_object())
+            throw invalidParams(method->get<std::string>(), "params must be an object");
+        reply["result"] = dispatch(method->get<std::string>(), params);
+    } catch (const RpcFailure &failure) {
+        reply["error"] = {{"code", failure.code}, {"message", failure.message}};
+        if (!failure.data.is_null())
+            reply["error"]["data"] = failure.data;
+    }
+    // A notification (no id, or a null id) gets no answer.
+    if (id == request.end() || id->is_null())
+        return;
+    reply["id"] = *id;
+    socket->sendTextMessage(QString::fromStdString(reply.dump()));
+}
+
+ordered_json VmServiceServer::isolateReference(int index) const
+{
+    const std::string number = std::to_string(m_isolateNumbers[index]);
+    return {{"type", "@Isolate"}, {"id", "isolates/" + number}, {"name", index == 0 ? "background_sync" : "main"},
+            {"number", number}, {"isSystemIsolate", false}};
+}
+
+ordered_json VmServiceServer::isolate(int index) const
+{
+    ordered_json result = isolateReference(index);
+    result["type"] = "Isolate";
+    result["runnable"] = true;
+    result["livePorts"] = 2;
+    result["pauseOnExit"] = false;
+    result["startTime"] = m_startMillis;
+    if (index == 1) {
+        ordered_json extensions = ordered_json::array({"ext.flutter.reassemble", "ext.flutter.exit", "ext.flutter.debugPaint"});
+        if (m_options.pingExtension)
+            extensions.push_back(kPing);
+        if (m_options.commandExtension)
+            extensions.push_back(kCommand);
+        result["extensionRPCs"] = extensions;
+    }
+    return result;
+}
+
+ordered_json VmServiceServer::dispatch(const std::string &method, const ordered_json &params)
+{
+    if (method == "getVersion")
+        return {{"type", "Version"}, {"major", 4}, {"minor", 16}};
+    if (method == "getVM") {
+        return {{"type", "VM"}, {"name", "vm"}, {"architectureBits", 64}, {"hostCPU", "demo"}, {"operatingSystem", "linux"},
+                {"targetCPU", "x64"}, {"version", "3.4.0 (demo-target)"}, {"pid", QCoreApplication::applicationPid()},
+                {"startTime", m_startMillis}, {"isolates", {isolateReference(0), isolateReference(1)}},
+                {"systemIsolates", ordered_json::array()}};
+    }
+
+    // Everything else addresses one isolate.
+    const auto isolateId = params.find("isolateId");
+    if (isolateId == params.end() || !isolateId->is_string())
+        throw invalidParams(method, "missing isolateId parameter");
+    const std::string idText = isolateId->get<std::string>();
+    int index = -1;
+    for (int i = 0; i < 2; ++i) {
+        if (idText == isolateReference(i)["id"])
+            index = i;
+    }
+    if (index < 0 && idText.rfind("isolates/", 0) != 0)
+        throw invalidParams(method, "invalid 'isolateId' parameter: " + idText);
+
+    if (method == "getIsolate") {
+        if (index < 0)
+            return {{"type", "Sentinel"}, {"kind", "Collected"}, {"valueAsString", "<collected>"}};
+        return isolate(index);
+    }
+    const bool registered = index == 1 && ((method == kPing && m_options.pingExtension) || (method == kCommand && m_options.commandExtension));
+    if (!registered)
+        throw RpcFailure{-32601, "Method not found", {{"request", {{"method", method}, {"params", params}}}}};
+    if (method == kPing)
+        return {{"type", "_extensionType"}, {"method", kPing}, {"success", "true"}};
+    return runCommand(params);
+}
+
+// The companion package's answer: "success" is text, "result" the JSON text
+// of {success, error}; a command it cannot read at all is an engine error.
+ordered_json VmServiceServer::runCommand(const ordered_json &params)
+{
+    const auto command = params.find("command");
+    if (command == params.end() || !command->is_string())
+        return {{"success", "false"}, {"error", "Missing command parameter"}};
+    const ordered_json parsed = ordered_json::parse(command->get<std::string>(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object())
+        return {{"success", "false"}, {"error", "Command is not a JSON object"}};
+    const WidgetTree::Outcome outcome = m_tree.execute(parsed);
+    ordered_json result = {{"success", outcome.success}};
+    if (!outcome.success)
+        result["error"] = outcome.error.toStdString();
+    return {{"success", "true"}, {"result", result.dump()}};
+}
+
+} // namespace demo

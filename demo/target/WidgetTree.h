@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace demo {
+
+// A tiny stand-in for a Flutter app's screen: widgets with keys, labels,
+// texts and rectangles, and one kind of scrollable list whose items are
+// generated. Commands act on it the way a companion package would act on a
+// real widget tree, so a session against the demo target behaves plausibly.
+class WidgetTree {
+public:
+    // Throws std::runtime_error when the text is not a usable tree.
+    static WidgetTree fromJson(const nlohmann::ordered_json &json);
+
+    struct Outcome {
+        bool success = false;
+        QString error; // set when !success
+    };
+    // Carries out one step command object (action, subject, params).
+    Outcome execute(const nlohmann::ordered_json &command);
+
+private:
+    struct Widget {
+        QString key;
+        QString type;
+        QString label;
+        QString text;
+        QRectF rect;
+        QString increments;
+        bool acceptsDrops = false;
+        // Lists only.
+        double itemHeight = 0;
+        int itemCount = 0;
+        QString itemKeyPrefix;
+        QString itemLabelPrefix;
+        double scrollOffset = 0;
+    };
+    // A widget, or an item of a list (which has no entry of its own).
+    struct Found {
+        Widget *widget = nullptr;
+        Widget *list = nullptr;
+        int item = -1;
+    };
+
+    std::optional<Found> findByKey(const QString &key);
+    std::optional<Found> findByLabel(const QString &label);
+    std::optional<Found> findBy(const nlohmann::ordered_json &subject);
+    QRectF rectOf(const Found &found) const;
+    bool isVisible(const Found &found) const;
+    QString textOf(const Found &found) const;
+    Widget *hitTest(QPointF point);
+
+    Outcome find(const nlohmann::ordered_json &command);
+    Outcome tap(const nlohmann::ordered_json &command);
+    Outcome enterText(const nlohmann::ordered_json &command, bool clear);
+    Outcome scroll(const nlohmann::ordered_json &command);
+    Outcome verify(const nlohmann::ordered_json &command);
+    Outcome dragAndDrop(const nlohmann::ordered_json &command);
+    Outcome scrollUntilVisible(Widget &list, const QString &itemKey);
+
+    QRectF m_viewport;
+    std::vector<Widget> m_widgets;
+};
+
+} // namespace demo
