@@ -32,6 +32,10 @@ QtObject {
     readonly property color iconSelected: "#FFFFFF"
     readonly property color iconIdle: "#8A8A8A"
 
+    // The log panel: a console-like dark surface.
+    readonly property color logPanel: "#1E1B24"
+    readonly property color logRow: "#2A2631"
+
     // Sheets.
     readonly property color notificationSheet: "#882BFF"
     readonly property color errorSheet: "#BB4040"

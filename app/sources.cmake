@@ -27,6 +27,7 @@ list(APPEND TEVRA_QML_FILES
   app/SparkleStar.qml
   app/TintedIcon.qml
   app/AppSwitch.qml
+  app/AppButton.qml
   app/AppCheckBox.qml
   app/LogoLayout.qml
   app/LogoScreen.qml

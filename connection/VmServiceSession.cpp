@@ -1,5 +1,7 @@
 #include "connection/VmServiceSession.h"
 
+#include <QRegularExpression>
+
 #include "app/AppContext.h"
 #include "connection/ConnectionErrors.h"
 #include "connection/JsonRpcClient.h"
@@ -55,9 +57,20 @@ QString VmServiceSession::normalizeAddress(const QString &address)
     return uri;
 }
 
+QString VmServiceSession::addressForLog(const QString &address)
+{
+    // The path's first segment is the VM Service's auth code: whoever holds
+    // it can run code in the target app, so logs (which users export and
+    // share) only show that one was there.
+    static const QRegularExpression authCode(QStringLiteral("^([a-zA-Z]+://[^/]+/)(?!ws(?:/|$))[^/]+"));
+    QString shown = address;
+    shown.replace(authCode, QStringLiteral("\\1****"));
+    return shown;
+}
+
 QCoro::Task<> VmServiceSession::connect(QString address)
 {
-    log(QString::fromLatin1("Connecting to Target App at %1...").arg(address));
+    log(QString::fromLatin1("Connecting to Target App at %1...").arg(addressForLog(address)));
     try {
         const QString uri = normalizeAddress(address);
         auto *opening = new JsonRpcClient(this);

@@ -62,6 +62,8 @@ public:
     // "http:" becomes "ws:", "https:" becomes "wss:" (case-sensitive), and
     // the result ends in "/ws".
     static QString normalizeAddress(const QString &address);
+    // The address as logs show it: the auth code masked ("ws://127.0.0.1:8181/****/ws").
+    static QString addressForLog(const QString &address);
 
     // Opens the client and finds the UI isolate. A failure is logged,
     // recorded as lastError and rethrown unchanged; the not-found case is a

@@ -30,9 +30,63 @@ QVariant LogHistoryModel::data(const QModelIndex &index, int role) const
         return entry.level.has_value();
     case IsApplicationEntryRole:
         return entry.isApplicationEntry();
+    case ClockTextRole:
+        return entry.time.toString(QStringLiteral("HH:mm:ss"));
+    case LevelColorRole:
+        return levelColor(entry.level);
+    case LevelIconRole:
+        return levelIcon(entry.level);
+    case HasDetailsRole:
+        return entry.exception.has_value() || entry.stackTrace.has_value();
+    case ExceptionTextRole:
+        return entry.exception ? entry.exception->text : QString();
+    case StackTraceRole:
+        return entry.stackTrace.value_or(QString());
     default:
         return {};
     }
+}
+
+QColor LogHistoryModel::levelColor(std::optional<LogLevel> level)
+{
+    if (!level)
+        return QColor(255, 255, 255, 179);
+    switch (*level) {
+    case LogLevel::critical:
+        return QColor(0xE0, 0x4F, 0x8A);
+    case LogLevel::error:
+        return QColor(0xBB, 0x40, 0x40);
+    case LogLevel::warning:
+        return QColor(0xE6, 0xA2, 0x3C);
+    case LogLevel::info:
+        return QColor(0x41, 0x7D, 0xC4);
+    case LogLevel::debug:
+        return QColor(0x9C, 0x8C, 0xD9);
+    case LogLevel::verbose:
+        return QColor(255, 255, 255, 179);
+    }
+    return {};
+}
+
+QString LogHistoryModel::levelIcon(std::optional<LogLevel> level)
+{
+    if (!level)
+        return QStringLiteral("label");
+    switch (*level) {
+    case LogLevel::critical:
+        return QStringLiteral("report");
+    case LogLevel::error:
+        return QStringLiteral("error");
+    case LogLevel::warning:
+        return QStringLiteral("warning");
+    case LogLevel::info:
+        return QStringLiteral("info");
+    case LogLevel::debug:
+        return QStringLiteral("bug_report");
+    case LogLevel::verbose:
+        return QStringLiteral("notes");
+    }
+    return {};
 }
 
 QHash<int, QByteArray> LogHistoryModel::roleNames() const
@@ -45,6 +99,12 @@ QHash<int, QByteArray> LogHistoryModel::roleNames() const
         {HasLevelRole, "hasLevel"},
         {TextRole, "text"},
         {IsApplicationEntryRole, "isApplicationEntry"},
+        {ClockTextRole, "clockText"},
+        {LevelColorRole, "levelColor"},
+        {LevelIconRole, "levelIcon"},
+        {HasDetailsRole, "hasDetails"},
+        {ExceptionTextRole, "exceptionText"},
+        {StackTraceRole, "stackTrace"},
     };
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QColor>
 #include <QQmlEngine>
 
 #include <deque>
@@ -24,6 +25,12 @@ public:
         HasLevelRole,                 // false for test and step entries
         TextRole,                     // the whole entry text
         IsApplicationEntryRole,       // title begins with "TEVRA_"
+        ClockTextRole,                // "09:05:07": padded, without milliseconds
+        LevelColorRole,               // the colour rows of this level are drawn in
+        LevelIconRole,                // Material icon name for the level
+        HasDetailsRole,               // an exception or a stack trace is attached
+        ExceptionTextRole,            // the attached exception's text, or empty
+        StackTraceRole,               // the stack trace, or empty
     };
     Q_ENUM(Role)
 
@@ -38,6 +45,11 @@ public:
 
     void append(LogEntry entry);
     void clear();
+
+    // How the logs screen draws a level; entries without one (test and step
+    // entries) share the verbose colour and have a neutral icon.
+    static QColor levelColor(std::optional<LogLevel> level);
+    static QString levelIcon(std::optional<LogLevel> level);
 
 private:
     int m_capacity;

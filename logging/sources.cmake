@@ -5,4 +5,9 @@ list(APPEND TEVRA_SOURCES
   logging/ConsoleBlock.h logging/ConsoleBlock.cpp
   logging/LogHistoryModel.h logging/LogHistoryModel.cpp
   logging/LogStore.h logging/LogStore.cpp
+  logging/LogsScreen.h logging/LogsScreen.cpp
+)
+list(APPEND TEVRA_QML_FILES
+  logging/LogsPage.qml
+  logging/LogRow.qml
 )

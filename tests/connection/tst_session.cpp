@@ -51,6 +51,24 @@ private slots:
         QCOMPARE(VmServiceSession::normalizeAddress(address), expected);
     }
 
+    void logsNeverShowTheAuthCode_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("http") << "http://127.0.0.1:50860/1RA6SQuvi1s=/" << "http://127.0.0.1:50860/****/";
+        QTest::newRow("ws") << "ws://127.0.0.1:50860/1RA6SQuvi1s=/ws" << "ws://127.0.0.1:50860/****/ws";
+        QTest::newRow("without trailing slash") << "https://host:8181/abc=" << "https://host:8181/****";
+        QTest::newRow("no auth code") << "ws://127.0.0.1:1/ws" << "ws://127.0.0.1:1/ws";
+        QTest::newRow("bare host") << "127.0.0.1:1" << "127.0.0.1:1";
+    }
+
+    void logsNeverShowTheAuthCode()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, shown);
+        QCOMPARE(VmServiceSession::addressForLog(address), shown);
+    }
+
     void connectsToTheFirstIsolateThatCarriesTheExtensions_data()
     {
         QTest::addColumn<QStringList>("targetArguments");
@@ -79,7 +97,8 @@ private slots:
         QVERIFY(session.client() && session.client()->isOpen());
         QCOMPARE(changed.count(), 1);
         QCOMPARE(f.logMessages(), (QStringList{
-                                      QStringLiteral("DUD Ozerir: Connecting to Target App at %1...").arg(target.httpUri()),
+                                      QStringLiteral("DUD Ozerir: Connecting to Target App at %1...")
+                                          .arg(VmServiceSession::addressForLog(target.httpUri())),
                                       QStringLiteral("DUD Ozerir: Connected to UI Isolate: %1").arg(ids[1]),
                                   }));
         QCOMPARE(f.context->holder<LogStore>().history().front().effectiveLevel(), LogLevel::info);

@@ -1,0 +1,95 @@
+// The logs screen with a full history (1,000 entries) on screen: the cost of
+// one new entry reaching the visible list, and of refiltering on a search
+// keystroke. Runs the real page headless.
+//
+//   QT_QPA_PLATFORM=offscreen ./bench/bench_logsscreen
+
+#include <QApplication>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <qcoro/qcorotask.h>
+
+#include "app/AnimationRuntime.h"
+#include "app/AppContext.h"
+#include "app/AppRuntime.h"
+#include "app/RootNavigator.h"
+#include "app/settings/SettingHolders.h"
+#include "app/settings/SettingsStore.h"
+#include "logging/LogStore.h"
+#include "logging/LogsScreen.h"
+
+namespace {
+
+struct OpenLogsScreen {
+    OpenLogsScreen() : context(std::make_unique<tevra::VirtualClock>())
+    {
+        QCoro::waitFor(context.holder<tevra::SettingsStore>().load());
+        context.holder<tevra::LoggingEnabled>().toggle();
+        store().setConsoleWriter([](std::string_view) {});
+        for (int i = 0; i < tevra::LogStore::kCapacity; ++i)
+            store().addEntry(tevra::stepEntry(QStringLiteral("Executing Step %1: Tap Button With Key login").arg(i)));
+        QCoro::waitFor(context.holder<tevra::AnimationRuntime>().initialize());
+        runtime = std::make_unique<tevra::AppRuntime>(context);
+        runtime->load();
+        context.holder<tevra::RootNavigator>().go(QStringLiteral("/logs"));
+        settle();
+    }
+
+    tevra::LogStore &store() { return context.holder<tevra::LogStore>(); }
+
+    // Lets the view take in the change and draw it.
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        runtime->window()->grabWindow();
+    }
+
+    tevra::AppContext context;
+    std::unique_ptr<tevra::AppRuntime> runtime;
+};
+
+OpenLogsScreen *screen = nullptr;
+
+void BM_AddEntryToTheVisibleList(benchmark::State &state)
+{
+    int n = 0;
+    for (auto _ : state) {
+        screen->store().addEntry(tevra::connectionEntry(QStringLiteral("Connected %1").arg(++n)));
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_AddEntryToTheVisibleList)->Unit(benchmark::kMicrosecond);
+
+void BM_RefilterOnAKeystroke(benchmark::State &state)
+{
+    auto &search = screen->context.holder<tevra::LogSearchText>();
+    bool narrow = false;
+    for (auto _ : state) {
+        narrow = !narrow;
+        search.edit(narrow ? QStringLiteral("step 9") : QStringLiteral("step "));
+        QCoreApplication::processEvents();
+    }
+    search.edit(QString());
+}
+BENCHMARK(BM_RefilterOnAKeystroke)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    tevra::configureApplication(application);
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    QStandardPaths::setTestModeEnabled(true);
+    OpenLogsScreen open;
+    screen = &open;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,301 @@
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QFile>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/AnimationRuntime.h"
+#include "app/AppContext.h"
+#include "app/AppRuntime.h"
+#include "app/Appearance.h"
+#include "app/FileDialogs.h"
+#include "app/RootNavigator.h"
+#include "app/Startup.h"
+#include "app/settings/SettingHolders.h"
+#include "app/settings/SettingsStore.h"
+#include "logging/LogStore.h"
+#include "logging/LogsScreen.h"
+#include "screens/NotificationSheets.h"
+#include "support/Await.h"
+#include "support/QuickDriver.h"
+#include "support/TestSettings.h"
+
+using namespace tevra;
+
+namespace {
+
+// A context whose log store records (test logging on), with file dialogs
+// that tests answer.
+struct LogsFixture {
+    explicit LogsFixture(bool loggingOn = true) : context(testing::makeTestContext())
+    {
+        auto queued = std::make_unique<QueuedFileDialogs>(*context);
+        dialogs = queued.get();
+        context->install<FileDialogs>(std::move(queued));
+        testing::await(context->holder<SettingsStore>().load());
+        if (loggingOn)
+            context->holder<LoggingEnabled>().toggle();
+        store().setConsoleWriter([](std::string_view) {});
+    }
+
+    LogStore &store() { return context->holder<LogStore>(); }
+    VisibleLogEntries &visible() { return context->holder<VisibleLogEntries>(); }
+    RootNavigator &navigator() { return context->holder<RootNavigator>(); }
+
+    // A few entries of every kind, as a run leaves them.
+    void recordRun()
+    {
+        store().addEntry(testEntry(QStringLiteral("Running Test Case: Login")));
+        store().addEntry(stepEntry(QStringLiteral("Executing Step 1: Tap Button With Key login")));
+        store().addEntry(connectionEntry(QStringLiteral("Connected to Target App")));
+        store().addEntry(errorEntry(QStringLiteral("Step 2 failed: element not found")));
+        store().logMessage(QStringLiteral("DUD Ozerir: Sending command"), LogLevel::debug);
+    }
+
+    std::unique_ptr<AppContext> context;
+    QueuedFileDialogs *dialogs = nullptr;
+};
+
+QStringList visibleTitles(VisibleLogEntries &model)
+{
+    QStringList titles;
+    for (int row = 0; row < model.rowCount(); ++row)
+        titles << model.index(row, 0).data(LogHistoryModel::TitleRole).toString();
+    return titles;
+}
+
+} // namespace
+
+class LogsScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { configureApplication(*QCoreApplication::instance()); }
+
+    void visibleEntries_data()
+    {
+        QTest::addColumn<int>("filterIndex");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("titles");
+        const QStringList all{"TEVRA_TEST", "TEVRA_STEP", "TEVRA_CONN", "TEVRA_ERROR"};
+        QTest::newRow("all logs") << 0 << "" << all;
+        QTest::newRow("ERROR") << 1 << "" << QStringList{"TEVRA_ERROR"};
+        QTest::newRow("INFO lists connection entries") << 3 << "" << QStringList{"TEVRA_CONN"};
+        QTest::newRow("DEBUG lists no application entry") << 4 << "" << QStringList{};
+        QTest::newRow("search matches titles, any case") << 0 << "sTeP" << QStringList{"TEVRA_STEP", "TEVRA_ERROR"};
+        QTest::newRow("search matches messages") << 0 << "login" << QStringList{"TEVRA_TEST", "TEVRA_STEP"};
+        QTest::newRow("general entries never show") << 0 << "DUD Ozerir" << QStringList{};
+        QTest::newRow("filter and search together") << 1 << "login" << QStringList{};
+    }
+
+    void visibleEntries()
+    {
+        QFETCH(int, filterIndex);
+        QFETCH(QString, search);
+        QFETCH(QStringList, titles);
+        testing::TemporarySettings settings;
+        LogsFixture logs;
+        QAbstractItemModelTester tester(&logs.visible());
+        logs.recordRun();
+        logs.context->holder<LogLevelFilter>().setIndex(filterIndex);
+        logs.context->holder<LogSearchText>().edit(search);
+        QCOMPARE(visibleTitles(logs.visible()), titles);
+    }
+
+    void theListFollowsTheHistoryRowByRow()
+    {
+        testing::TemporarySettings settings;
+        LogsFixture logs;
+        QAbstractItemModelTester tester(&logs.visible());
+        QSignalSpy inserted(&logs.visible(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&logs.visible(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(&logs.visible(), &QAbstractItemModel::modelReset);
+
+        logs.store().addEntry(stepEntry(QStringLiteral("first")));
+        QCOMPARE(inserted.count(), 1);
+        for (int i = 1; i < LogStore::kCapacity; ++i)
+            logs.store().addEntry(stepEntry(QStringLiteral("step %1").arg(i)));
+        QCOMPARE(logs.visible().count(), LogStore::kCapacity);
+        QCOMPARE(removed.count(), 0);
+
+        // The 1001st entry drops the oldest: one row out, one row in.
+        logs.store().addEntry(stepEntry(QStringLiteral("newest")));
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(logs.visible().count(), LogStore::kCapacity);
+        QCOMPARE(logs.visible().index(0, 0).data(LogHistoryModel::MessageRole).toString(), QStringLiteral("step 1"));
+        QCOMPARE(reset.count(), 0);
+
+        // Switching test logging replaces the store: the list starts empty.
+        logs.context->holder<LoggingEnabled>().toggle();
+        logs.context->holder<LoggingEnabled>().toggle();
+        QCOMPARE(logs.visible().count(), 0);
+    }
+
+    void exportWritesEveryEntryAndSaysSo()
+    {
+        testing::TemporarySettings settings;
+        QTemporaryDir folder;
+        LogsFixture logs;
+        logs.recordRun();
+        const QString path = folder.filePath(QStringLiteral("out.txt"));
+        logs.dialogs->enqueuePath(path);
+        // The filter does not narrow the export.
+        logs.context->holder<LogLevelFilter>().setIndex(1);
+        testing::await(logs.context->holder<LogsScreen>().exportLogsTask());
+
+        const auto &request = logs.dialogs->requests().constFirst();
+        QCOMPARE(request.title, QStringLiteral("Please select where to save your logs"));
+        QVERIFY(QRegularExpression(QStringLiteral("^tevra_logs_\\d{13}\\.txt$")).match(request.proposedName).hasMatch());
+        QCOMPARE(request.extensions, QStringList{QStringLiteral("txt")});
+
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(written.readAll());
+        QCOMPARE(text, LogsScreen::exportText(logs.store().history()));
+        QCOMPARE(text.count(QLatin1Char('\n')) + 1, int(logs.store().history().size()));
+        QVERIFY(text.contains(QStringLiteral("DUD Ozerir: Sending command")));
+        QVERIFY(!text.endsWith(QLatin1Char('\n')));
+
+        const SheetStack::Entry &sheet = logs.navigator().sheets()->entries().constFirst();
+        QCOMPARE(sheet.content.properties.value(QStringLiteral("title")).toString(), QStringLiteral("Logs Exported"));
+        QCOMPARE(sheet.content.properties.value(QStringLiteral("message")).toString(),
+                 QStringLiteral("Logs exported successfully"));
+    }
+
+    void exportOfAnEmptyHistoryWritesAnEmptyFile()
+    {
+        testing::TemporarySettings settings;
+        QTemporaryDir folder;
+        LogsFixture logs;
+        const QString path = folder.filePath(QStringLiteral("empty.txt"));
+        logs.dialogs->enqueuePath(path);
+        testing::await(logs.context->holder<LogsScreen>().exportLogsTask());
+        QCOMPARE(QFileInfo(path).size(), 0);
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(logs.navigator().openSheetCount(), 1);
+    }
+
+    void cancellingTheDialogShowsNothing()
+    {
+        testing::TemporarySettings settings;
+        LogsFixture logs;
+        logs.recordRun();
+        logs.dialogs->enqueueCancel();
+        testing::await(logs.context->holder<LogsScreen>().exportLogsTask());
+        QCOMPARE(logs.dialogs->requests().size(), 1);
+        QCOMPARE(logs.navigator().openSheetCount(), 0);
+    }
+
+    void aFailedWriteSaysWhy()
+    {
+        testing::TemporarySettings settings;
+        QTemporaryDir folder;
+        LogsFixture logs;
+        logs.dialogs->enqueuePath(folder.filePath(QStringLiteral("missing/folder/out.txt")));
+        testing::await(logs.context->holder<LogsScreen>().exportLogsTask());
+        const SheetStack::Entry &sheet = logs.navigator().sheets()->entries().constFirst();
+        QCOMPARE(sheet.content.component, QStringLiteral("ErrorNotificationSheet"));
+        QVERIFY(!sheet.dismissible);
+        QCOMPARE(sheet.content.properties.value(QStringLiteral("title")).toString(),
+                 QStringLiteral("Failed to export logs"));
+        const QString message = sheet.content.properties.value(QStringLiteral("message")).toString();
+        QVERIFY2(message.startsWith(QStringLiteral("Failed to export logs: Exception: Cannot write file")),
+                 qPrintable(message));
+    }
+
+    void clearingAsksFirst_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("remaining");
+        QTest::newRow("yes") << "yes" << 0;
+        QTest::newRow("no") << "no" << 4;
+    }
+
+    void clearingAsksFirst()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, remaining);
+        testing::TemporarySettings settings;
+        LogsFixture logs;
+        logs.recordRun();
+        logs.context->holder<LogsScreen>().confirmClearLogs();
+        const SheetStack::Entry &sheet = logs.navigator().sheets()->entries().constFirst();
+        QCOMPARE(sheet.content.properties.value(QStringLiteral("title")).toString(), QStringLiteral("Clear Logs"));
+        QCOMPARE(sheet.content.properties.value(QStringLiteral("message")).toString(),
+                 QStringLiteral("Are you sure you want to clear all logs?"));
+        logs.navigator().trigger(sheet.sheetId, answer);
+        QCOMPARE(logs.visible().count(), remaining);
+        QCOMPARE(logs.navigator().openSheetCount(), 0);
+    }
+
+    void thePageShowsItsStates_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void thePageShowsItsStates()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        testing::TemporarySettings settings;
+        LogsFixture logs(false);
+        logs.context->holder<Appearance>().setOverride(dark);
+        // Started as a user starts it, with no telemetry service and no feed.
+        logs.context->install(std::make_unique<AppStartup>(
+            *logs.context, StartupOptions{ServiceOptions{}, QUrl(QStringLiteral("http://127.0.0.1:9/appcast.xml"))}));
+        AppRuntime runtime(*logs.context);
+        QVERIFY(runtime.load());
+        QVERIFY(QTest::qWaitForWindowExposed(runtime.window()));
+        logs.context->holder<AppStartup>().start();
+        QTRY_VERIFY(logs.context->holder<AppStartup>().isRunning());
+        logs.navigator().go(QStringLiteral("/logs"));
+        testing::QuickDriver driver(runtime.window());
+
+        // Test logging off: the disabled state, a dimmed toolbar.
+        QTRY_VERIFY(driver.findByAccessibleName(QStringLiteral("Logging is currently disabled")));
+        QVERIFY(!driver.findByAccessibleName(QStringLiteral("Export Logs"))->isEnabled());
+        QCOMPARE(driver.findByObjectName(QStringLiteral("logsToolbar"))->opacity(), 0.4);
+        QVERIFY(driver.screenshot(QStringLiteral("logs-disabled") + suffix));
+
+        logs.context->holder<LoggingEnabled>().toggle();
+        QTRY_VERIFY(driver.findByAccessibleName(QStringLiteral("No Logs Found")));
+        QVERIFY(driver.findByAccessibleName(QStringLiteral("Export Logs"))->isEnabled());
+
+        logs.recordRun();
+        LogEntry withStack = errorEntry(QStringLiteral("Engine Error: Exception: element not found"));
+        withStack.exception = ErrorValue::fromText(QStringLiteral("Exception: element not found"));
+        withStack.stackTrace = QStringLiteral("#0 runStep (runner.cpp:42)\n#1 run (runner.cpp:80)");
+        logs.store().addEntry(withStack);
+        QTRY_VERIFY(driver.findByObjectName(QStringLiteral("logList")));
+        QTRY_COMPARE(driver.findByObjectName(QStringLiteral("logList"))->property("count").toInt(), 5);
+        QTest::qWait(100);
+        QVERIFY(driver.screenshot(QStringLiteral("logs-list") + suffix));
+
+        // Typing in the search field narrows the list; its clear button empties it.
+        QQuickItem *field = driver.findByAccessibleName(QStringLiteral("Search logs..."));
+        QVERIFY(field);
+        driver.clickItem(field);
+        for (char key : {'C', 'O', 'N', 'N'})
+            QTest::keyClick(runtime.window(), key);
+        QCOMPARE(logs.context->holder<LogSearchText>().text(), QStringLiteral("CONN"));
+        QTRY_COMPARE(driver.findByObjectName(QStringLiteral("logList"))->property("count").toInt(), 1);
+        QVERIFY(driver.click(QStringLiteral("Clear search")));
+        QCOMPARE(logs.context->holder<LogSearchText>().text(), QString());
+        QCOMPARE(field->property("text").toString(), QString());
+        QTRY_COMPARE(driver.findByObjectName(QStringLiteral("logList"))->property("count").toInt(), 5);
+
+        // "Clear Logs" then "Yes" leaves "No Logs Found".
+        QVERIFY(driver.click(QStringLiteral("Clear Logs")));
+        QTRY_VERIFY(driver.findByAccessibleName(QStringLiteral("Yes")));
+        QTest::qWait(300);
+        QVERIFY(driver.click(QStringLiteral("Yes")));
+        QTRY_VERIFY(driver.findByAccessibleName(QStringLiteral("No Logs Found")));
+        QVERIFY2(runtime.qmlWarnings().isEmpty(), qPrintable(runtime.qmlWarnings().join('\n')));
+    }
+};
+
+QTEST_MAIN(LogsScreenTest)
+#include "tst_logsscreen.moc"
