@@ -54,16 +54,6 @@ struct OpenLogsScreen {
 
 OpenLogsScreen *screen = nullptr;
 
-void BM_AddEntryToTheVisibleList(benchmark::State &state)
-{
-    int n = 0;
-    for (auto _ : state) {
-        screen->store().addEntry(tevra::connectionEntry(QStringLiteral("Connected %1").arg(++n)));
-        QCoreApplication::processEvents();
-    }
-}
-BENCHMARK(BM_AddEntryToTheVisibleList)->Unit(benchmark::kMicrosecond);
-
 void BM_RefilterOnAKeystroke(benchmark::State &state)
 {
     auto &search = screen->context.holder<tevra::LogSearchText>();
@@ -73,9 +63,22 @@ void BM_RefilterOnAKeystroke(benchmark::State &state)
         search.edit(narrow ? QStringLiteral("step 9") : QStringLiteral("step "));
         QCoreApplication::processEvents();
     }
+    // How many rows the narrower search leaves, to show the filter did work.
+    search.edit(QStringLiteral("step 9"));
+    state.counters["rows"] = screen->context.holder<tevra::VisibleLogEntries>().count();
     search.edit(QString());
 }
 BENCHMARK(BM_RefilterOnAKeystroke)->Unit(benchmark::kMillisecond);
+
+void BM_AddEntryToTheVisibleList(benchmark::State &state)
+{
+    int n = 0;
+    for (auto _ : state) {
+        screen->store().addEntry(tevra::connectionEntry(QStringLiteral("Connected %1").arg(++n)));
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_AddEntryToTheVisibleList)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
