@@ -3,7 +3,11 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <coroutine>
+#include <memory>
+#include <vector>
 #include <exception>
 #include <limits>
 #include <optional>
@@ -192,6 +196,74 @@ Clock::Duration waitDuration(double seconds)
     return Clock::Duration{Clock::Duration::rep(millis)};
 }
 
+// The abort checks of one wait at its start + 100 ms, + 200 ms, ... Each is
+// timed from the start rather than from the check before it, so the timer
+// lateness of one check (about a millisecond each on a busy machine) does
+// not add up over the fifteen checks of a step.
+class CheckTimes {
+public:
+    CheckTimes(Clock &clock, Clock::Duration interval, qint64 count)
+        : m_clock(clock), m_interval(interval), m_left(count)
+    {
+    }
+    ~CheckTimes()
+    {
+        for (Clock::TimerId id : m_pending)
+            m_clock.cancel(id);
+    }
+    CheckTimes(const CheckTimes &) = delete;
+    CheckTimes &operator=(const CheckTimes &) = delete;
+
+    // Resumes at the next check time.
+    auto next()
+    {
+        if (m_state->due == m_scheduled)
+            scheduleBatch();
+        ++m_state->due;
+        struct Awaiter {
+            std::shared_ptr<State> state;
+            bool await_ready() const noexcept { return state->fired >= state->due; }
+            void await_suspend(std::coroutine_handle<> handle) { state->waiter = handle; }
+            void await_resume() const noexcept {}
+        };
+        return Awaiter{m_state};
+    }
+
+private:
+    struct State {
+        int fired = 0;
+        int due = 0;
+        std::coroutine_handle<> waiter;
+    };
+
+    // A long wait (a Wait step of an hour) keeps only a few timers ahead;
+    // each batch is timed from the check that schedules it.
+    void scheduleBatch()
+    {
+        constexpr qint64 kBatch = 50;
+        const qint64 batch = std::clamp<qint64>(m_left, 1, kBatch);
+        m_left -= batch;
+        m_scheduled += int(batch);
+        m_pending.clear();
+        for (qint64 k = 1; k <= batch; ++k) {
+            m_pending.push_back(m_clock.callAfter(m_interval * k, nullptr, [state = m_state] {
+                ++state->fired;
+                if (state->fired >= state->due) {
+                    if (const auto waiter = std::exchange(state->waiter, {}))
+                        waiter.resume();
+                }
+            }));
+        }
+    }
+
+    Clock &m_clock;
+    Clock::Duration m_interval;
+    qint64 m_left;
+    int m_scheduled = 0;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+    std::vector<Clock::TimerId> m_pending;
+};
+
 } // namespace
 
 TestRunner::TestRunner(AppContext &context)
@@ -369,11 +441,13 @@ QCoro::Task<> TestRunner::executeStep(TestStep step)
 QCoro::Task<> TestRunner::abortableWait(Clock::Duration duration)
 {
     QPointer<TestRunner> self(this);
-    // Counted in whole checks: the wait ends on the first check at or past
-    // the duration, like a stopwatch read every 100 ms.
+    // The wait ends on the first check at or past the duration, like a
+    // stopwatch read every 100 ms.
+    CheckTimes checks(m_context.clock(), kAbortCheckInterval,
+                      (duration.count() + kAbortCheckInterval.count() - 1) / kAbortCheckInterval.count());
     for (Clock::Duration waited{0}; waited < duration; waited += kAbortCheckInterval) {
         throwIfAbortRequested();
-        co_await m_context.clock().sleep(kAbortCheckInterval);
+        co_await checks.next();
         if (!self)
             co_return;
     }
