@@ -270,6 +270,17 @@ private slots:
         QVERIFY(!f.runner().isRunning());
     }
 
+    void withoutASelectionNothingHappens()
+    {
+        RunnerFixture f;
+        f.markLog();
+        f.runner().run();
+        QVERIFY(f.driveUntil([&] { return f.clock().pendingTimers() == 0; }));
+        QVERIFY(f.logLines().isEmpty());
+        QVERIFY(f.openSheets().isEmpty());
+        QVERIFY(!f.runner().isRunning());
+    }
+
     void aCaseWithoutStepsOnlyLogs()
     {
         RunnerFixture f;
@@ -420,6 +431,7 @@ private slots:
         QTest::newRow("0 s") << stepFrom("s1", waitFor(0)) << "0.0" << 0ms;
         QTest::newRow("below one check") << stepFrom("s1", waitFor(0.05)) << "0.05" << 100ms;
         QTest::newRow("between checks") << stepFrom("s1", waitFor(1.25)) << "1.25" << 1300ms;
+        QTest::newRow("more checks than one batch") << stepFrom("s1", waitFor(7.3)) << "7.3" << 7300ms;
         QTest::newRow("negative") << stepFrom("s1", waitFor(-3)) << "-3.0" << 0ms;
         QTest::newRow("params text") << waitWithoutSubject(makeParams({{"value", " 2 "}})) << "2.0" << 2000ms;
         QTest::newRow("params number") << waitWithoutSubject(makeParams({{"value", 1.5}})) << "1.5" << 1500ms;
