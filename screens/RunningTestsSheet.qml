@@ -8,8 +8,8 @@ NotificationSheetLayout {
 
     property int sheetId
     // Steps finished so far and the steps of the case that runs.
-    property int finished: 0
-    property int total: 0
+    property int finished: RunProgress.value
+    property int total: TestCaseStore.selectedStepCount
 
     color: Theme.runningSheet
     animation: "apptesting"

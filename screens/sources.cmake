@@ -1,6 +1,7 @@
 list(APPEND TEVRA_SOURCES
   screens/NotificationSheets.h screens/NotificationSheets.cpp
   screens/TestProgress.h screens/TestProgress.cpp
+  screens/SuccessWatcher.h screens/SuccessWatcher.cpp
 )
 list(APPEND TEVRA_QML_FILES
   screens/SheetButton.qml

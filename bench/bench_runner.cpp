@@ -1,0 +1,132 @@
+// A run of a 20-step test case against demo-target on the real clock. The
+// runner's fixed pauses (1 s before and 0.5 s after each step, 1 s after
+// the last, 125 ms before the success flag) are subtracted from the wall
+// time; what is left, per step, is what the runner, the store, the log and
+// the command round trip add on top.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+#include <qcoro/qcorotask.h>
+
+#include "app/AppContext.h"
+#include "app/settings/SettingHolders.h"
+#include "app/settings/SettingsStore.h"
+#include "connection/VmServiceSession.h"
+#include "logging/LogStore.h"
+#include "model/StepBuilder.h"
+#include "runner/RunSucceeded.h"
+#include "runner/TestRunner.h"
+#include "store/TestCaseStore.h"
+
+namespace {
+
+constexpr int kSteps = 20;
+constexpr double kFixedPausesMs = kSteps * (1000.0 + 500.0) + 1000.0 + 125.0;
+
+QString startDemoTarget(QProcess &process)
+{
+    process.setProgram(QStringLiteral(TEVRA_DEMO_TARGET));
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start();
+    QByteArray output;
+    while (!output.contains('\n') && process.waitForReadyRead(10000))
+        output += process.readAllStandardOutput();
+    const QString line = QString::fromUtf8(output).trimmed();
+    return line.mid(line.indexOf(QLatin1String("http://")));
+}
+
+// Alternating kinds of command, all of which pass on the demo screen.
+QList<tevra::TestStep> commandSteps()
+{
+    using namespace tevra;
+    QList<TestStep> steps;
+    for (int i = 0; i < kSteps; ++i) {
+        StepEditorState state;
+        state.criteria = TevraTestCriteria::key;
+        if (i % 2 == 0) {
+            state.action = TevraTestAction::tap;
+            state.elementType = TevraTestElementType::button;
+            state.keyText = QStringLiteral("increment_button");
+        } else {
+            state.action = TevraTestAction::verify;
+            state.elementType = TevraTestElementType::text;
+            state.keyText = QStringLiteral("title_text");
+            state.verifyCondition = TestStepVerifyElementOption::hasContent;
+            state.verifyContent = QStringLiteral("Demo Shop");
+        }
+        steps << buildNewStep(state);
+    }
+    return steps;
+}
+
+void BM_RunOverheadPerStep(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    tevra::AppContext context(nullptr);
+    QCoro::waitFor(context.holder<tevra::SettingsStore>().load());
+    context.holder<tevra::LoggingEnabled>().toggle();
+    std::FILE *devNull = std::fopen("/dev/null", "w");
+    context.holder<tevra::LogStore>().setConsoleWriter([devNull](std::string_view block) {
+        std::fwrite(block.data(), 1, block.size(), devNull);
+    });
+
+    QProcess target;
+    auto &session = context.holder<tevra::VmServiceSession>();
+    QCoro::waitFor(session.connect(startDemoTarget(target)));
+
+    auto &store = context.holder<tevra::TestCaseStore>();
+    const tevra::TestCase testCase(QStringLiteral("bench-case"), QStringLiteral("Twenty commands"), QString(),
+                                   commandSteps());
+    store.appendTestCase(testCase);
+    auto &runner = context.holder<tevra::TestRunner>();
+
+    double worstPerStepMs = 0;
+    double totalOverheadMs = 0;
+    int runs = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        store.selectTestCaseWithId(testCase.testCaseId());
+        store.resetStatuses();
+        timer.start();
+        QCoro::waitFor(runner.runSelectedTestCase());
+        const double elapsedMs = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(elapsedMs / 1000.0);
+        if (!context.holder<tevra::RunSucceeded>().value())
+            state.SkipWithError("the run did not pass");
+        const double perStep = (elapsedMs - kFixedPausesMs) / kSteps;
+        worstPerStepMs = std::max(worstPerStepMs, perStep);
+        totalOverheadMs += elapsedMs - kFixedPausesMs;
+        ++runs;
+    }
+    state.counters["overhead_ms_per_step"] = totalOverheadMs / runs / kSteps;
+    state.counters["worst_run_ms_per_step"] = worstPerStepMs;
+    state.counters["fixed_pauses_ms"] = kFixedPausesMs;
+
+    QCoro::waitFor(session.disconnect());
+    target.terminate();
+    target.waitForFinished(5000);
+    std::fclose(devNull);
+}
+BENCHMARK(BM_RunOverheadPerStep)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,22 @@
+#include "runner/RunProgress.h"
+
+#include "app/AppContext.h"
+
+namespace tevra {
+
+RunProgress::RunProgress(AppContext &) {}
+
+RunProgress *RunProgress::create(QQmlEngine *engine, QJSEngine *)
+{
+    return AppContext::singletonFor<RunProgress>(engine);
+}
+
+void RunProgress::set(int value)
+{
+    if (m_value == value)
+        return;
+    m_value = value;
+    Q_EMIT valueChanged(value);
+}
+
+} // namespace tevra

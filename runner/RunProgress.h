@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlEngine>
+
+namespace tevra {
+
+class AppContext;
+
+// Where the running test case is: the position (from 0) of the step being
+// executed, which is also the number of steps finished before it; the
+// number of steps once the last one succeeded. Kept between runs until the
+// next run starts from 0 again.
+class RunProgress : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(int value READ value NOTIFY valueChanged)
+public:
+    explicit RunProgress(AppContext &context);
+    static RunProgress *create(QQmlEngine *engine, QJSEngine *);
+
+    int value() const { return m_value; }
+    void set(int value);
+
+Q_SIGNALS:
+    void valueChanged(int value);
+
+private:
+    int m_value = 0;
+};
+
+} // namespace tevra

@@ -1,0 +1,496 @@
+#include "runner/TestRunner.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <coroutine>
+#include <memory>
+#include <vector>
+#include <exception>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <variant>
+
+#include <qcoro/qcorosignal.h>
+
+#include "app/AppContext.h"
+#include "app/Async.h"
+#include "app/RootNavigator.h"
+#include "connection/ConnectionErrors.h"
+#include "connection/DartText.h"
+#include "connection/VmServiceSession.h"
+#include "logging/ErrorValue.h"
+#include "logging/LogStore.h"
+#include "logging/StackTrace.h"
+#include "model/ModelJson.h"
+#include "model/NumberText.h"
+#include "runner/RunProgress.h"
+#include "runner/RunSucceeded.h"
+#include "screens/NotificationSheets.h"
+#include "store/TestCaseStore.h"
+
+namespace tevra {
+
+using namespace std::chrono_literals;
+using nlohmann::ordered_json;
+
+namespace {
+
+// Raised inside a run when it finds Abort pressed; the run catches it itself.
+class RunAborted : public std::runtime_error {
+public:
+    RunAborted() : std::runtime_error("Test aborted by user") {}
+};
+
+constexpr Clock::Duration kAbortCheckInterval = 100ms;
+constexpr Clock::Duration kBeforeStep = 1s;
+constexpr Clock::Duration kAfterLastStep = 1s;
+constexpr Clock::Duration kAfterStep = 500ms;
+constexpr Clock::Duration kBeforeSuccessFlag = 125ms;
+
+// The log texts live outside the coroutines: GCC 12 cannot compile
+// QStringLiteral inside a coroutine body.
+
+QString startingText(const QString &title, const QString &id)
+{
+    return QStringLiteral("Starting Test Case: %1 (ID: %2)").arg(title, id);
+}
+
+QString noStepsText()
+{
+    return QStringLiteral("Test Case has no steps. Aborting.");
+}
+
+QString skippingText(int number, int total, const TestStep &step)
+{
+    return QStringLiteral("Skipping disabled step %1/%2 (ID: %3): %4")
+        .arg(number)
+        .arg(total)
+        .arg(step.stepId(), nameOf(step.action()));
+}
+
+QString executingText(int number, int total, const TestStep &step)
+{
+    return QStringLiteral("Executing step %1/%2 (ID: %3): %4 on %5")
+        .arg(number)
+        .arg(total)
+        .arg(step.stepId(), nameOf(step.action()), nameOf(step.elementType()));
+}
+
+QString succeededText(int number, const TestStep &step)
+{
+    return QStringLiteral("Step %1 (ID: %2) succeeded.").arg(number).arg(step.stepId());
+}
+
+QString completedText(const QString &title, const QString &id)
+{
+    return QStringLiteral("Test Case \"%1\" (ID: %2) completed successfully.").arg(title, id);
+}
+
+QString abortedByUserText(const QString &title)
+{
+    return QStringLiteral("Test Case \"%1\" aborted by user.").arg(title);
+}
+
+QString haltedText(const QString &title, const QString &id)
+{
+    return QStringLiteral("Test execution halted: Case \"%1\" (ID: %2) was aborted.").arg(title, id);
+}
+
+QString failedAtText(int number, const QString &errorText)
+{
+    return QStringLiteral("Test execution failed at step %1: %2").arg(number).arg(errorText);
+}
+
+QString failureContextText()
+{
+    return QStringLiteral("Test execution failed");
+}
+
+ErrorNotification stepFailedNotification(int number)
+{
+    return {QStringLiteral("Test Step Failed"),
+            QStringLiteral("Failed at step %1. See logs for more information.").arg(number)};
+}
+
+QString waitingText(double seconds)
+{
+    return QStringLiteral("Waiting for %1 seconds...").arg(numberText(seconds));
+}
+
+QString engineErrorText(const QString &errorText)
+{
+    return QStringLiteral("Engine Error: ") + errorText;
+}
+
+// "TAP Failed: " + the target's reason.
+QString actionFailedText(TevraTestAction action, const ordered_json &result)
+{
+    const auto error = result.find("error");
+    const QString reason = error == result.end() || error->is_null()
+        ? QStringLiteral("Element not found or action failed")
+        : dartTextForm(*error);
+    return nameOf(action).toUpper() + QStringLiteral(" Failed: ") + reason;
+}
+
+bool reportsSuccess(const ordered_json &result)
+{
+    const auto success = result.find("success");
+    return success != result.end() && success->is_boolean() && success->get<bool>();
+}
+
+// A decimal number as a user or an older file may have written it ("2",
+// " 2.5 ", "1e1", "Infinity"); NaN counts as no number, since no wait can
+// last that long.
+std::optional<double> decimalNumber(const QString &text)
+{
+    static const QRegularExpression decimal(
+        QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
+    const QString trimmed = text.trimmed();
+    if (trimmed == QLatin1String("Infinity") || trimmed == QLatin1String("+Infinity"))
+        return std::numeric_limits<double>::infinity();
+    if (trimmed == QLatin1String("-Infinity"))
+        return -std::numeric_limits<double>::infinity();
+    if (!decimal.match(trimmed).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = trimmed.toDouble(&ok);
+    if (ok)
+        return value;
+    // Beyond the range of a double: as far as it goes.
+    return trimmed.startsWith(QLatin1Char('-')) ? -std::numeric_limits<double>::infinity()
+                                                : std::numeric_limits<double>::infinity();
+}
+
+// A Wait step's seconds: its numeric subject, else its params' `value` read
+// as a number, else 1.
+double waitSeconds(const TestStep &step)
+{
+    if (step.subject()) {
+        if (const auto *numeric = std::get_if<NumericSubject>(&*step.subject()))
+            return numeric->value;
+    }
+    if (const StepParams &params = step.params(); params && params->is_object()) {
+        if (const auto value = params->find("value"); value != params->end()) {
+            if (const auto seconds = decimalNumber(dartTextForm(*value)))
+                return *seconds;
+        }
+    }
+    return 1.0;
+}
+
+// Truncated towards zero; an endless wait lasts until Abort.
+Clock::Duration waitDuration(double seconds)
+{
+    const double millis = std::trunc(seconds * 1000.0);
+    if (std::isnan(millis))
+        return Clock::Duration{0};
+    constexpr double longest = double(std::numeric_limits<Clock::Duration::rep>::max() / 2);
+    if (millis >= longest)
+        return Clock::Duration{Clock::Duration::rep(longest)};
+    if (millis <= -longest)
+        return Clock::Duration{-Clock::Duration::rep(longest)};
+    return Clock::Duration{Clock::Duration::rep(millis)};
+}
+
+// The abort checks of one wait at its start + 100 ms, + 200 ms, ... Each is
+// timed from the start rather than from the check before it, so the timer
+// lateness of one check (about a millisecond each on a busy machine) does
+// not add up over the fifteen checks of a step.
+class CheckTimes {
+public:
+    CheckTimes(Clock &clock, Clock::Duration interval, qint64 count)
+        : m_clock(clock), m_interval(interval), m_left(count)
+    {
+    }
+    ~CheckTimes()
+    {
+        for (Clock::TimerId id : m_pending)
+            m_clock.cancel(id);
+    }
+    CheckTimes(const CheckTimes &) = delete;
+    CheckTimes &operator=(const CheckTimes &) = delete;
+
+    // Resumes at the next check time.
+    auto next()
+    {
+        if (m_state->due == m_scheduled)
+            scheduleBatch();
+        ++m_state->due;
+        struct Awaiter {
+            std::shared_ptr<State> state;
+            bool await_ready() const noexcept { return state->fired >= state->due; }
+            void await_suspend(std::coroutine_handle<> handle) { state->waiter = handle; }
+            void await_resume() const noexcept {}
+        };
+        return Awaiter{m_state};
+    }
+
+private:
+    struct State {
+        int fired = 0;
+        int due = 0;
+        std::coroutine_handle<> waiter;
+    };
+
+    // A long wait (a Wait step of an hour) keeps only a few timers ahead;
+    // each batch is timed from the check that schedules it.
+    void scheduleBatch()
+    {
+        constexpr qint64 kBatch = 50;
+        const qint64 batch = std::clamp<qint64>(m_left, 1, kBatch);
+        m_left -= batch;
+        m_scheduled += int(batch);
+        m_pending.clear();
+        for (qint64 k = 1; k <= batch; ++k) {
+            m_pending.push_back(m_clock.callAfter(m_interval * k, nullptr, [state = m_state] {
+                ++state->fired;
+                if (state->fired >= state->due) {
+                    if (const auto waiter = std::exchange(state->waiter, {}))
+                        waiter.resume();
+                }
+            }));
+        }
+    }
+
+    Clock &m_clock;
+    Clock::Duration m_interval;
+    qint64 m_left;
+    int m_scheduled = 0;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+    std::vector<Clock::TimerId> m_pending;
+};
+
+} // namespace
+
+TestRunner::TestRunner(AppContext &context)
+    : m_context(context),
+      m_store(context.holder<TestCaseStore>()),
+      m_session(context.holder<VmServiceSession>()),
+      m_logs(context.holder<LogStore>()),
+      m_navigator(context.holder<RootNavigator>()),
+      m_progress(context.holder<RunProgress>()),
+      m_succeeded(context.holder<RunSucceeded>())
+{
+}
+
+TestRunner::~TestRunner() = default;
+
+TestRunner *TestRunner::create(QQmlEngine *engine, QJSEngine *)
+{
+    return AppContext::singletonFor<TestRunner>(engine);
+}
+
+void TestRunner::run()
+{
+    startDetached(runSelectedTestCase());
+}
+
+QCoro::Task<> TestRunner::runSelectedTestCase()
+{
+    QPointer<TestRunner> self(this);
+    while (m_inRun) {
+        co_await qCoro(this, &TestRunner::runEnded);
+        if (!self)
+            co_return;
+    }
+
+    const std::optional<TestCase> selected = m_store.selectedTestCase();
+    if (!selected)
+        co_return;
+    const QString id = selected->testCaseId();
+    const QString title = selected->title();
+    const QList<TestStep> steps = selected->steps();
+    const int total = int(steps.size());
+
+    m_logs.addEntry(testEntry(startingText(title, id)));
+    if (steps.isEmpty()) {
+        m_logs.addEntry(errorEntry(noStepsText()));
+        co_return;
+    }
+
+    m_inRun = true;
+    m_runTitle = title;
+    setRunning(true);
+    m_abortRequested = false;
+    m_progress.set(0);
+    m_runningSheetId = openRunningTestsSheet(m_context, [self] {
+        if (self)
+            self->abort();
+    });
+
+    enum class Outcome { finished, aborted, failed };
+    Outcome outcome = Outcome::finished;
+    ErrorValue failure;
+    int position = 0;
+    try {
+        for (; position < total; ++position) {
+            const TestStep &step = steps[position];
+            const int number = position + 1;
+            throwIfAbortRequested();
+            if (!step.enabled()) {
+                m_logs.addEntry(stepEntry(skippingText(number, total, step)));
+                continue;
+            }
+            // Left from an earlier run whose results were not reset.
+            if (step.status() == TevraTestStepStatus::success)
+                continue;
+
+            m_progress.set(position);
+            m_store.setTestCaseStatus(id, TevraTestCaseStatus::running);
+            m_store.setStepStatus(id, step.stepId(), TevraTestStepStatus::running);
+            co_await abortableWait(kBeforeStep);
+            if (!self)
+                co_return;
+            throwIfAbortRequested();
+
+            m_logs.addEntry(stepEntry(executingText(number, total, step)));
+            co_await executeStep(step);
+            if (!self)
+                co_return;
+            throwIfAbortRequested();
+
+            m_logs.addEntry(stepEntry(succeededText(number, step)));
+            m_store.setStepStatus(id, step.stepId(), TevraTestStepStatus::success);
+            if (position == total - 1) {
+                m_progress.set(total);
+                co_await abortableWait(kAfterLastStep);
+                if (!self)
+                    co_return;
+                throwIfAbortRequested();
+                m_store.setTestCaseStatus(id, TevraTestCaseStatus::success);
+            }
+            co_await abortableWait(kAfterStep);
+            if (!self)
+                co_return;
+        }
+    } catch (const RunAborted &) {
+        outcome = Outcome::aborted;
+    } catch (...) {
+        outcome = Outcome::failed;
+        failure = ErrorValue::fromCurrentException();
+    }
+
+    switch (outcome) {
+    case Outcome::finished:
+        try {
+            m_logs.addEntry(testEntry(completedText(title, id)));
+            closeRunningSheet();
+        } catch (...) {
+            endRun();
+            throw;
+        }
+        co_await m_context.clock().sleep(kBeforeSuccessFlag);
+        if (!self)
+            co_return;
+        m_succeeded.set(true);
+        break;
+    case Outcome::aborted:
+        try {
+            m_logs.addEntry(testEntry(haltedText(title, id)));
+        } catch (...) {
+            endRun();
+            throw;
+        }
+        break;
+    case Outcome::failed:
+        try {
+            const int number = position + 1;
+            m_logs.addEntry(errorEntry(failedAtText(number, failure.text)));
+            m_logs.handleError(failure, captureStackTrace(), failureContextText());
+            closeRunningSheet();
+            m_store.setStepStatus(id, steps[position].stepId(), TevraTestStepStatus::error);
+            openNotificationSheet(m_context, stepFailedNotification(number), false);
+        } catch (...) {
+            endRun();
+            throw;
+        }
+        break;
+    }
+    endRun();
+}
+
+QCoro::Task<> TestRunner::executeStep(TestStep step)
+{
+    if (step.action() == TevraTestAction::wait) {
+        const double seconds = waitSeconds(step);
+        m_session.log(waitingText(seconds));
+        co_await abortableWait(waitDuration(seconds));
+        co_return;
+    }
+
+    throwIfAbortRequested();
+    QPointer<TestRunner> self(this);
+    std::optional<QString> failure;
+    try {
+        const ordered_json result = co_await m_session.sendCommand(stepToJson(step));
+        if (!self)
+            co_return;
+        if (!reportsSuccess(result))
+            throw actionFailedText(step.action(), result);
+    } catch (...) {
+        failure = engineErrorText(currentErrorText());
+    }
+    if (failure)
+        throw *failure;
+}
+
+QCoro::Task<> TestRunner::abortableWait(Clock::Duration duration)
+{
+    QPointer<TestRunner> self(this);
+    // The wait ends on the first check at or past the duration, like a
+    // stopwatch read every 100 ms.
+    CheckTimes checks(m_context.clock(), kAbortCheckInterval,
+                      (duration.count() + kAbortCheckInterval.count() - 1) / kAbortCheckInterval.count());
+    for (Clock::Duration waited{0}; waited < duration; waited += kAbortCheckInterval) {
+        throwIfAbortRequested();
+        co_await checks.next();
+        if (!self)
+            co_return;
+    }
+}
+
+void TestRunner::abort()
+{
+    m_logs.addEntry(testEntry(abortedByUserText(m_runTitle)));
+    m_abortRequested = true;
+    m_store.resetStatuses();
+    m_store.resetStatuses();
+    closeRunningSheet();
+    setRunning(false);
+}
+
+void TestRunner::throwIfAbortRequested() const
+{
+    if (m_abortRequested)
+        throw RunAborted();
+}
+
+void TestRunner::setRunning(bool running)
+{
+    if (m_isRunning == running)
+        return;
+    m_isRunning = running;
+    Q_EMIT isRunningChanged();
+}
+
+// By its id rather than "whatever is on top": after Abort the sheet is
+// already gone, and the top may then be a sheet the user opened since.
+void TestRunner::closeRunningSheet()
+{
+    if (m_runningSheetId != 0)
+        m_navigator.closeSheet(std::exchange(m_runningSheetId, 0));
+}
+
+void TestRunner::endRun()
+{
+    m_abortRequested = false;
+    setRunning(false);
+    m_inRun = false;
+    Q_EMIT runEnded();
+}
+
+} // namespace tevra

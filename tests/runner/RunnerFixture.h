@@ -1,0 +1,198 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QStringList>
+#include <QTest>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include <qcoro/qcorotask.h>
+
+#include "app/RootNavigator.h"
+#include "connection/VmServiceSession.h"
+#include "model/StepBuilder.h"
+#include "runner/RunProgress.h"
+#include "runner/RunSucceeded.h"
+#include "runner/TestRunner.h"
+#include "store/TestCaseStore.h"
+#include "connection/ConnectionFixtures.h"
+
+namespace tevra::testing {
+
+using A = TevraTestAction;
+using E = TevraTestElementType;
+using C = TevraTestCriteria;
+
+// A run started without waiting for it, as the "Run Steps" button starts one.
+struct StartedRun {
+    bool done = false;
+    std::exception_ptr failure;
+};
+
+// An app context on virtual time, logging on, with the runner and the
+// test case store it works on.
+struct RunnerFixture : ConnectionFixture {
+    static constexpr char kTestCaseId[] = "case-1";
+
+    TestRunner &runner() { return context->holder<TestRunner>(); }
+    TestCaseStore &store() { return context->holder<TestCaseStore>(); }
+    VmServiceSession &session() { return context->holder<VmServiceSession>(); }
+    RootNavigator &navigator() { return context->holder<RootNavigator>(); }
+    int progress() { return context->holder<RunProgress>().value(); }
+    bool succeeded() { return context->holder<RunSucceeded>().value(); }
+
+    // Puts a test case with these steps into the store and selects it.
+    void select(const QList<TestStep> &steps, const QString &title = QStringLiteral("Checkout"))
+    {
+        const TestCase testCase(QString::fromLatin1(kTestCaseId), title, QString(), steps);
+        store().appendTestCase(testCase);
+        store().selectTestCase(testCase);
+    }
+
+    QList<TevraTestStepStatus> stepStatuses()
+    {
+        QList<TevraTestStepStatus> statuses;
+        const std::optional<TestCase> testCase = store().testCaseWithId(QString::fromLatin1(kTestCaseId));
+        for (const TestStep &step : testCase->steps())
+            statuses << step.status();
+        return statuses;
+    }
+    TevraTestCaseStatus caseStatus() { return store().testCaseWithId(QString::fromLatin1(kTestCaseId))->status(); }
+
+    // The log from here on.
+    void markLog() { m_logMark = qsizetype(context->holder<LogStore>().history().size()); }
+    // "TEVRA_STEP | Step 1 (ID: s1) succeeded." for the entries since markLog().
+    QStringList logLines()
+    {
+        QStringList lines;
+        const auto &history = context->holder<LogStore>().history();
+        for (auto it = history.begin() + m_logMark; it != history.end(); ++it)
+            lines << it->title + QStringLiteral(" | ") + it->message.value_or(QStringLiteral("null"));
+        return lines;
+    }
+
+    // The sheets open now, bottom first, as "component: title: message".
+    QStringList openSheets()
+    {
+        QStringList sheets;
+        for (const SheetStack::Entry &entry : navigator().sheets()->entries())
+            sheets << entry.content.component + QStringLiteral(": ")
+                    + entry.content.properties.value(QStringLiteral("title")).toString() + QStringLiteral(": ")
+                    + entry.content.properties.value(QStringLiteral("message")).toString();
+        return sheets;
+    }
+    int topSheetId() { return navigator().sheets()->entries().constLast().sheetId; }
+
+    std::shared_ptr<StartedRun> startRun()
+    {
+        auto started = std::make_shared<StartedRun>();
+        [](TestRunner &runner, std::shared_ptr<StartedRun> out) -> QCoro::Task<> {
+            try {
+                co_await runner.runSelectedTestCase();
+            } catch (...) {
+                out->failure = std::current_exception();
+            }
+            out->done = true;
+        }(runner(), started);
+        return started;
+    }
+
+    // Lets the event loop and the virtual clock run until `done`: real
+    // events (the target's replies) first, and time moves on only to the
+    // next timer when nothing else is left to do. False after 20 real
+    // seconds.
+    bool driveUntil(const std::function<bool()> &done)
+    {
+        QDeadlineTimer deadline(std::chrono::seconds(20));
+        while (!done()) {
+            if (deadline.hasExpired())
+                return false;
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            if (done())
+                break;
+            if (clock().pendingTimers() > 0)
+                clock().advance(clock().nextDueIn());
+            else
+                QTest::qWait(1);
+        }
+        return true;
+    }
+
+    // Runs the selected test case to its end; the virtual time it took.
+    std::chrono::milliseconds runToEnd()
+    {
+        const auto start = clock().elapsed();
+        const auto run = startRun();
+        if (!driveUntil([&] { return run->done; }))
+            qFatal("the run did not end");
+        if (run->failure)
+            std::rethrow_exception(run->failure);
+        return clock().elapsed() - start;
+    }
+
+private:
+    qsizetype m_logMark = 0;
+};
+
+inline TestStep stepFrom(const char *stepId, const StepEditorState &state, bool enabled = true)
+{
+    return buildNewStep(state).withStepId(QString::fromLatin1(stepId)).withEnabled(enabled);
+}
+
+inline StepEditorState keyState(A action, E elementType, const QString &key)
+{
+    StepEditorState state;
+    state.action = action;
+    state.elementType = elementType;
+    state.criteria = C::key;
+    state.keyText = key;
+    return state;
+}
+
+inline StepEditorState findButton(const QString &key) { return keyState(A::find, E::button, key); }
+inline StepEditorState tapButton(const QString &key) { return keyState(A::tap, E::button, key); }
+inline StepEditorState findText(const QString &key) { return keyState(A::find, E::text, key); }
+
+inline StepEditorState verifyContent(const QString &key, const QString &content)
+{
+    StepEditorState state = keyState(A::verify, E::text, key);
+    state.verifyCondition = TestStepVerifyElementOption::hasContent;
+    state.verifyContent = content;
+    return state;
+}
+
+inline StepEditorState enterText(const QString &key, const QString &content)
+{
+    StepEditorState state = keyState(A::enterText, E::textField, key);
+    state.enterKey = key;
+    state.enterContent = content;
+    return state;
+}
+
+inline StepEditorState waitFor(double seconds)
+{
+    StepEditorState state;
+    state.action = A::wait;
+    state.elementType = E::wait;
+    state.criteria = C::waitFor;
+    state.waitSeconds = seconds;
+    return state;
+}
+
+inline StepEditorState dragOnto(const QString &source, const QString &target)
+{
+    StepEditorState state;
+    state.action = A::dragAndDrop;
+    state.elementType = E::widget;
+    state.criteria = C::sourceToTarget;
+    state.dragSourceKey = source;
+    state.dragTargetKey = target;
+    return state;
+}
+
+} // namespace tevra::testing

@@ -1,0 +1,165 @@
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+#include "app/AnimationRuntime.h"
+#include "app/AppContext.h"
+#include "app/AppRuntime.h"
+#include "app/RootNavigator.h"
+#include "app/settings/SettingsStore.h"
+#include "model/StepBuilder.h"
+#include "runner/RunProgress.h"
+#include "runner/RunSucceeded.h"
+#include "screens/NotificationSheets.h"
+#include "store/TestCaseStore.h"
+#include "support/Await.h"
+#include "support/QuickDriver.h"
+#include "support/TestSettings.h"
+
+using namespace tevra;
+
+namespace {
+
+// The real window on virtual time, with a selected test case of four
+// steps that an earlier run left passed.
+struct RunWindow {
+    testing::TemporarySettings settings;
+    std::unique_ptr<AppContext> context = testing::makeTestContext();
+    std::unique_ptr<AppRuntime> runtime;
+
+    RunWindow()
+    {
+        testing::await(context->holder<SettingsStore>().load());
+        QCoro::waitFor(context->holder<AnimationRuntime>().initialize());
+        runtime = std::make_unique<AppRuntime>(*context);
+
+        StepEditorState tap;
+        tap.action = TevraTestAction::tap;
+        tap.elementType = TevraTestElementType::button;
+        tap.criteria = TevraTestCriteria::key;
+        tap.keyText = QStringLiteral("increment_button");
+        QList<TestStep> steps;
+        for (int i = 0; i < 4; ++i)
+            steps << buildNewStep(tap).withStatus(TevraTestStepStatus::success);
+        const TestCase testCase(QStringLiteral("case-1"), QStringLiteral("Checkout"), QString(), steps,
+                                TevraTestCaseStatus::success);
+        store().appendTestCase(testCase);
+        store().selectTestCase(testCase);
+    }
+
+    bool show()
+    {
+        if (!runtime->load())
+            return false;
+        runtime->window()->resize(1200, 800);
+        return QTest::qWaitForWindowExposed(runtime->window());
+    }
+
+    TestCaseStore &store() { return context->holder<TestCaseStore>(); }
+    RootNavigator &navigator() { return context->holder<RootNavigator>(); }
+    RunSucceeded &flag() { return context->holder<RunSucceeded>(); }
+    testing::QuickDriver driver() { return testing::QuickDriver(runtime->window()); }
+
+    // A SuccessWatcher as the details screen places it.
+    std::unique_ptr<QObject> placeWatcher()
+    {
+        QQmlComponent component(&runtime->engine());
+        component.setData("import TevraTests\nSuccessWatcher {}", QUrl());
+        std::unique_ptr<QObject> watcher(component.create());
+        if (!watcher)
+            qFatal("SuccessWatcher: %s", qPrintable(component.errorString()));
+        return watcher;
+    }
+
+    QStringList openComponents()
+    {
+        QStringList components;
+        for (const SheetStack::Entry &entry : navigator().sheets()->entries())
+            components << entry.content.component;
+        return components;
+    }
+};
+
+} // namespace
+
+class RunnerScreensTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { configureApplication(*QCoreApplication::instance()); }
+
+    void theRunningSheetsBarFollowsTheRun()
+    {
+        RunWindow app;
+        QVERIFY(app.show());
+        app.context->holder<RunProgress>().set(1);
+        openRunningTestsSheet(*app.context, [] {});
+        QTRY_VERIFY(app.driver().findByAccessibleName(QStringLiteral("1 of 4 Tests completed")));
+        QQuickItem *bar = app.driver().findByObjectName(QStringLiteral("testProgressBar"));
+        QVERIFY(bar);
+        QCOMPARE(bar->property("fraction").toDouble(), 0.25);
+
+        app.context->holder<RunProgress>().set(4);
+        QTRY_VERIFY(app.driver().findByAccessibleName(QStringLiteral("4 of 4 Tests completed")));
+        QCOMPARE(bar->property("fraction").toDouble(), 1.0);
+    }
+
+    void aWatcherPlacedWhileTheFlagIsUpOpensTheSheetAfterTheTurn()
+    {
+        RunWindow app;
+        QVERIFY(app.show());
+        app.flag().set(true);
+        const auto watcher = app.placeWatcher();
+        QVERIFY(app.openComponents().isEmpty());
+        QTRY_COMPARE(app.openComponents(), QStringList{QStringLiteral("SuccessSheet")});
+        QCOMPARE(qobject_cast<QQuickItem *>(watcher.get())->implicitWidth(), 0.0);
+        QCOMPARE(qobject_cast<QQuickItem *>(watcher.get())->implicitHeight(), 0.0);
+        QCOMPARE(app.navigator().sheets()->entries().constFirst().widthFactor, 1.0);
+    }
+
+    void raisingTheFlagOpensOneSheetAndDoneResetsTheResults()
+    {
+        RunWindow app;
+        QVERIFY(app.show());
+        const auto watcher = app.placeWatcher();
+        QTest::qWait(50);
+        QVERIFY(app.openComponents().isEmpty());
+
+        app.flag().set(true);
+        QTRY_COMPARE(app.openComponents(), QStringList{QStringLiteral("SuccessSheet")});
+        // Raised again while its sheet is up: still the one sheet.
+        app.flag().set(false);
+        app.flag().set(true);
+        QTest::qWait(50);
+        QCOMPARE(app.openComponents(), QStringList{QStringLiteral("SuccessSheet")});
+
+        QTRY_VERIFY(app.driver().findByAccessibleName(QStringLiteral("Done")));
+        QTest::qWait(600);
+        QVERIFY(app.driver().click(QStringLiteral("Done")));
+        QTRY_VERIFY(app.openComponents().isEmpty());
+        QVERIFY(!app.flag().value());
+        QCOMPARE(app.store().selectedTestCase()->status(), TevraTestCaseStatus::none);
+        for (const TestStep &step : app.store().selectedTestCase()->steps())
+            QCOMPARE(step.status(), TevraTestStepStatus::none);
+
+        // The next passing run opens it again.
+        app.flag().set(true);
+        QTRY_COMPARE(app.openComponents(), QStringList{QStringLiteral("SuccessSheet")});
+    }
+
+    void aFlagLoweredWithinTheTurnOpensNothing()
+    {
+        RunWindow app;
+        QVERIFY(app.show());
+        const auto watcher = app.placeWatcher();
+        app.flag().set(true);
+        app.store().resetStatuses();
+        QTest::qWait(50);
+        QVERIFY(app.openComponents().isEmpty());
+    }
+};
+
+QTEST_MAIN(RunnerScreensTest)
+#include "tst_runner_screens.moc"
