@@ -10,7 +10,9 @@ Item {
 
     // Each shell location's page; a location whose screen is still to come
     // shows its heading.
-    readonly property var pages: ({})
+    readonly property var pages: ({
+        "settings": "SettingsPage.qml"
+    })
     readonly property var headings: ({
         "testcaselist": "Test Cases",
         "testcasedetails": "Test Case",
