@@ -380,6 +380,7 @@ private slots:
         QVERIFY(app.context->holder<CrashReporter>().isCollectionEnabled());
         QVERIFY(app.context->holder<AnalyticsClient>().isCollectionEnabled());
         QCOMPARE(seen, QStringList{"1 1 1 1"});
+        QTest::qWait(200); // the switch's slide
         QVERIFY(app.driver().screenshot(QStringLiteral("settings-telemetry-on")));
 
         // The explanation is part of the switch.
