@@ -11,7 +11,8 @@ Item {
     // Each shell location's page; a location whose screen is still to come
     // shows its heading.
     readonly property var pages: ({
-        "logs": "LogsPage.qml"
+        "logs": "LogsPage.qml",
+        "settings": "SettingsPage.qml"
     })
     readonly property var headings: ({
         "testcaselist": "Test Cases",

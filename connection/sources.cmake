@@ -1,7 +1,9 @@
 list(APPEND TEVRA_SOURCES
   connection/Completion.h
   connection/CommandChannel.cpp
+  connection/ConnectionController.h connection/ConnectionController.cpp
   connection/ConnectionErrors.h connection/ConnectionErrors.cpp
+  connection/ConnectionHolders.h connection/ConnectionHolders.cpp
   connection/ConnectivityStatus.h connection/ConnectivityStatus.cpp
   connection/DartText.h connection/DartText.cpp
   connection/DeviceList.h connection/DeviceList.cpp

@@ -216,6 +216,11 @@ private slots:
         QVERIFY(app.driver().click(QStringLiteral("Settings")));
         QCOMPARE(app.navigator().location(), QStringLiteral("/settings"));
         QCOMPARE(selectedTitles(), QStringList{QStringLiteral("Settings")});
+        // The settings page lists the devices when it first shows; without
+        // an SDK path that ends in the "Flutter SDK not set" sheet.
+        QTRY_COMPARE(app.navigator().openSheetCount(), 1);
+        app.navigator().close();
+        QTest::qWait(500); // the sheet's exit, which still takes the clicks
 
         // Navigation by other means leaves the selection alone.
         app.navigator().go(QStringLiteral("/testcasedetails"));

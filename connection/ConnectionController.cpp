@@ -1,0 +1,240 @@
+#include "connection/ConnectionController.h"
+
+#include <QPointer>
+
+#include <cstdio>
+
+#include "app/AppContext.h"
+#include "app/Async.h"
+#include "app/FileDialogs.h"
+#include "app/RootNavigator.h"
+#include "connection/ConnectionErrors.h"
+#include "connection/ConnectivityStatus.h"
+#include "connection/DeviceList.h"
+#include "connection/FlutterToolDriver.h"
+#include "connection/VmServiceSession.h"
+#include "logging/LogStore.h"
+#include "screens/NotificationSheets.h"
+
+namespace tevra {
+
+namespace {
+
+const QString kFolderChooserTitle = QStringLiteral("Select the Project Folder of Your Flutter App");
+
+} // namespace
+
+ConnectionController::ConnectionController(AppContext &context) : m_context(context) {}
+
+ConnectionController *ConnectionController::create(QQmlEngine *engine, QJSEngine *)
+{
+    return AppContext::singletonFor<ConnectionController>(engine);
+}
+
+void ConnectionController::setConsoleWriter(ConsoleWriter writer)
+{
+    m_console = std::move(writer);
+}
+
+QCoro::Task<> ConnectionController::startConnection()
+{
+    const ConnectionType type = m_context.holder<CurrentConnectionType>().value();
+    logConnection(QStringLiteral("Initiating connection (%1 mode)").arg(textForm(type)));
+    if (type == ConnectionType::auto_)
+        co_await connectAuto();
+    else
+        co_await connectManual(m_context.holder<VmServiceUrlField>().text());
+}
+
+void ConnectionController::requestConnection()
+{
+    startDetached(startConnection());
+}
+
+void ConnectionController::endConnection()
+{
+    if (m_context.holder<CurrentConnectionType>().value() == ConnectionType::manual)
+        disconnectManual();
+    else
+        disconnectAndStopApp();
+}
+
+void ConnectionController::chooseConnectionType(ConnectionType type)
+{
+    m_context.holder<CurrentConnectionType>().set(type);
+    m_context.holder<VmServiceUrlField>().clear();
+    m_context.holder<ConnectReady>().set(type == ConnectionType::auto_);
+}
+
+void ConnectionController::chooseConnectionType(const QString &typeName)
+{
+    if (const auto type = connectionTypeNamed(typeName))
+        chooseConnectionType(*type);
+}
+
+void ConnectionController::editUrl(const QString &text)
+{
+    m_context.holder<VmServiceUrlField>().setText(text);
+    m_context.holder<ConnectReady>().set(!text.isEmpty());
+}
+
+QCoro::Task<> ConnectionController::connectAuto()
+{
+    QPointer<ConnectionController> self(this);
+    CurrentConnectivity &connectivity = m_context.holder<CurrentConnectivity>();
+    Clock &clock = m_context.clock();
+    int progressSheet = 0;
+    QString failure;
+    try {
+        connectivity.set(ConnectivityStatus::connecting);
+        logConnection(QStringLiteral("Connecting to target app (Auto mode)..."));
+        const std::optional<QString> folder =
+            co_await m_context.holder<FileDialogs>().chooseDirectory(kFolderChooserTitle, QString());
+        if (!self)
+            co_return;
+        if (!folder) {
+            connectivity.set(ConnectivityStatus::none);
+            co_return;
+        }
+        co_await clock.sleep(kSheetDelay);
+        if (!self)
+            co_return;
+        progressSheet = openProgress(QStringLiteral("Launching App"),
+                                     QStringLiteral("Please wait while your app is being launched."));
+        const std::optional<DeviceInfo> &device = m_context.holder<SelectedDevice>().value();
+        if (!device)
+            throw AppException(QString::fromLatin1(kNoDevice));
+        const QString uri =
+            co_await m_context.holder<FlutterToolDriver>().launch(*folder, device->id.value_or(QString()));
+        if (!self)
+            co_return;
+        m_context.holder<VmServiceUrlField>().setText(uri);
+        co_await m_context.holder<VmServiceSession>().connect(uri);
+        if (!self)
+            co_return;
+        logConnection(QStringLiteral("Successfully connected to target app at ") + uri);
+        connectivity.set(ConnectivityStatus::success);
+        m_context.holder<ProgressOverlayState>().showOverlay(
+            {QStringLiteral("App Launched"), QStringLiteral("App has been launched successfully!"),
+             TevraTestsAnimations::tevratestsconnectionbanner});
+        co_await clock.sleep(kSuccessShown);
+        if (!self)
+            co_return;
+        closeProgress(progressSheet);
+        co_await clock.sleep(kAfterClose);
+        co_return;
+    } catch (...) {
+        failure = currentErrorText();
+    }
+    if (!self)
+        co_return;
+    print(failure);
+    logConnection(QStringLiteral("Connection failed: ") + failure);
+    connectivity.set(ConnectivityStatus::failure);
+    showError(failure, progressSheet);
+}
+
+QCoro::Task<> ConnectionController::connectManual(QString url)
+{
+    QPointer<ConnectionController> self(this);
+    Clock &clock = m_context.clock();
+    logConnection(QStringLiteral("Connecting to target app at %1 (Manual mode)...").arg(url));
+    int progressSheet = 0;
+    QString failure;
+    try {
+        progressSheet = openProgress(QStringLiteral("Connecting to Target App"),
+                                     QStringLiteral("Please wait while your app is being connected."));
+        co_await clock.sleep(kConnectingPause);
+        if (!self)
+            co_return;
+        co_await m_context.holder<VmServiceSession>().connect(url);
+        if (!self)
+            co_return;
+        logConnection(QStringLiteral("Successfully connected to target at ") + url);
+        m_context.holder<ProgressOverlayState>().showOverlay(
+            {QStringLiteral("App Connected"), QStringLiteral("App has been connected successfully!"),
+             TevraTestsAnimations::tevratestsconnectionbanner});
+        co_await clock.sleep(kSuccessShown);
+        if (!self)
+            co_return;
+        closeProgress(progressSheet);
+        co_await clock.sleep(kAfterClose);
+        if (!self)
+            co_return;
+        m_context.holder<CurrentConnectivity>().set(ConnectivityStatus::success);
+        co_return;
+    } catch (...) {
+        failure = currentErrorText();
+    }
+    if (!self)
+        co_return;
+    print(QStringLiteral("Connection failed: ") + failure);
+    logConnection(QStringLiteral("Manual connection to %1 failed: %2").arg(url, failure));
+    m_context.holder<CurrentConnectivity>().set(ConnectivityStatus::failure);
+    showError(failure, progressSheet);
+}
+
+void ConnectionController::disconnectAndStopApp()
+{
+    logConnection(QStringLiteral("Disconnecting and stopping app"));
+    m_context.holder<CurrentConnectivity>().set(ConnectivityStatus::none);
+    startDetached(m_context.holder<VmServiceSession>().disconnect());
+    m_context.holder<FlutterToolDriver>().stop();
+    m_context.holder<VmServiceUrlField>().clear();
+}
+
+void ConnectionController::disconnectManual()
+{
+    try {
+        m_context.holder<CurrentConnectivity>().set(ConnectivityStatus::none);
+        logConnection(QStringLiteral("Disconnected from target"));
+        startDetached(m_context.holder<VmServiceSession>().disconnect());
+        m_context.holder<VmServiceUrlField>().clear();
+        print(QStringLiteral("Disconnected."));
+    } catch (...) {
+        const QString failure = currentErrorText();
+        print(QStringLiteral("Connection failed: ") + failure);
+        m_context.holder<CurrentConnectivity>().set(ConnectivityStatus::failure);
+        showError(failure, 0);
+    }
+}
+
+int ConnectionController::openProgress(const QString &title, const QString &message)
+{
+    const int sheetId = openProgressSheet(m_context, false);
+    m_context.holder<ProgressOverlayState>().showOverlay({title, message, TevraTestsAnimations::tevratestsbanner4});
+    return sheetId;
+}
+
+// The flow closes its own progress sheet rather than whatever is on top: a
+// sheet that opened above it meanwhile (a device listing error) stays for
+// the user to read, and the progress sheet, which cannot be dismissed,
+// never stays behind.
+void ConnectionController::closeProgress(int sheetId)
+{
+    if (sheetId != 0)
+        m_context.holder<RootNavigator>().closeSheet(sheetId);
+}
+
+void ConnectionController::showError(const QString &text, int progressSheet)
+{
+    closeProgress(progressSheet);
+    openNotificationSheet(m_context, ErrorNotification{QString::fromLatin1(kErrorTitle), text}, false);
+}
+
+void ConnectionController::logConnection(const QString &message)
+{
+    m_context.holder<LogStore>().addEntry(connectionEntry(message));
+}
+
+void ConnectionController::print(const QString &line) const
+{
+    if (m_console) {
+        m_console(line);
+        return;
+    }
+    std::fputs(qUtf8Printable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace tevra

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+#include <qcoro/qcorotask.h>
+
+#include "connection/ConnectionHolders.h"
+
+namespace tevra {
+
+class AppContext;
+
+// Turns the settings screen's connection controls into connections to the
+// target app and back: launches the app and attaches to it (auto), or
+// attaches to a typed address (manual), with the progress sheet while it
+// works and the "Connection Error" notification when it fails. It alone
+// changes CurrentConnectivity, CurrentConnectionType, ConnectReady and the
+// URL field's text.
+class ConnectionController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    // Between the folder chooser closing and the progress sheet opening.
+    static constexpr std::chrono::milliseconds kSheetDelay{50};
+    // How long "Connecting to Target App" shows before the manual attach.
+    static constexpr std::chrono::milliseconds kConnectingPause{1000};
+    // How long the success message shows before the sheet closes.
+    static constexpr std::chrono::milliseconds kSuccessShown{2000};
+    // Lets the sheet's exit finish before the flow ends.
+    static constexpr std::chrono::milliseconds kAfterClose{250};
+
+    static constexpr char kErrorTitle[] = "Connection Error";
+    static constexpr char kNoDevice[] = "No simulator selected.";
+
+    explicit ConnectionController(AppContext &context);
+    static ConnectionController *create(QQmlEngine *engine, QJSEngine *);
+
+    // The connect button: logs the attempt and connects in the chosen mode.
+    // Reports its own failures; the task itself never fails.
+    QCoro::Task<> startConnection();
+    Q_INVOKABLE void requestConnection();
+    // The disconnect button; returns before the session has closed.
+    Q_INVOKABLE void endConnection();
+    void chooseConnectionType(ConnectionType type);
+    // "auto" or "manual"; anything else is ignored.
+    Q_INVOKABLE void chooseConnectionType(const QString &typeName);
+    // Every edit of the URL field by the user: keeps the text and makes the
+    // connect button ready exactly when it is not empty.
+    Q_INVOKABLE void editUrl(const QString &text);
+
+    // Developer output; standard output unless replaced.
+    using ConsoleWriter = std::function<void(const QString &line)>;
+    void setConsoleWriter(ConsoleWriter writer);
+
+private:
+    QCoro::Task<> connectAuto();
+    QCoro::Task<> connectManual(QString url);
+    void disconnectAndStopApp();
+    void disconnectManual();
+
+    int openProgress(const QString &title, const QString &message);
+    void closeProgress(int sheetId);
+    void showError(const QString &text, int progressSheet);
+    void logConnection(const QString &message);
+    void print(const QString &line) const;
+
+    AppContext &m_context;
+    ConsoleWriter m_console;
+};
+
+} // namespace tevra
