@@ -112,7 +112,7 @@ QCoro::Task<> ConnectionController::connectAuto()
         co_await m_context.holder<VmServiceSession>().connect(uri);
         if (!self)
             co_return;
-        logConnection(QStringLiteral("Successfully connected to target app at ") + uri);
+        logConnection(QStringLiteral("Successfully connected to target app at ") + VmServiceSession::addressForLog(uri));
         connectivity.set(ConnectivityStatus::success);
         m_context.holder<ProgressOverlayState>().showOverlay(
             {QStringLiteral("App Launched"), QStringLiteral("App has been launched successfully!"),
@@ -138,7 +138,8 @@ QCoro::Task<> ConnectionController::connectManual(QString url)
 {
     QPointer<ConnectionController> self(this);
     Clock &clock = m_context.clock();
-    logConnection(QStringLiteral("Connecting to target app at %1 (Manual mode)...").arg(url));
+    logConnection(
+        QStringLiteral("Connecting to target app at %1 (Manual mode)...").arg(VmServiceSession::addressForLog(url)));
     int progressSheet = 0;
     QString failure;
     try {
@@ -150,7 +151,7 @@ QCoro::Task<> ConnectionController::connectManual(QString url)
         co_await m_context.holder<VmServiceSession>().connect(url);
         if (!self)
             co_return;
-        logConnection(QStringLiteral("Successfully connected to target at ") + url);
+        logConnection(QStringLiteral("Successfully connected to target at ") + VmServiceSession::addressForLog(url));
         m_context.holder<ProgressOverlayState>().showOverlay(
             {QStringLiteral("App Connected"), QStringLiteral("App has been connected successfully!"),
              TevraTestsAnimations::tevratestsconnectionbanner});
@@ -169,7 +170,7 @@ QCoro::Task<> ConnectionController::connectManual(QString url)
     if (!self)
         co_return;
     print(QStringLiteral("Connection failed: ") + failure);
-    logConnection(QStringLiteral("Manual connection to %1 failed: %2").arg(url, failure));
+    logConnection(QStringLiteral("Manual connection to %1 failed: %2").arg(VmServiceSession::addressForLog(url), failure));
     m_context.holder<CurrentConnectivity>().set(ConnectivityStatus::failure);
     showError(failure, progressSheet);
 }

@@ -197,8 +197,8 @@ private slots:
                                }));
         QCOMPARE(app.connectionLog(), (QStringList{
                                           "Initiating connection (ConnectionType.manual mode)",
-                                          "Connecting to target app at " + target.httpUri() + " (Manual mode)...",
-                                          "Successfully connected to target at " + target.httpUri(),
+                                          "Connecting to target app at " + VmServiceSession::addressForLog(target.httpUri()) + " (Manual mode)...",
+                                          "Successfully connected to target at " + VmServiceSession::addressForLog(target.httpUri()),
                                       }));
         QVERIFY(app.session().isConnected());
         QCOMPARE(app.urlField(), target.httpUri());
@@ -242,7 +242,8 @@ private slots:
                                    "1000 open ErrorNotificationSheet Connection Error",
                                }));
         QCOMPARE(app.openSheets(), QStringList{ControllerFixture::errorSheet(failure)});
-        QCOMPARE(app.connectionLog().last(), "Manual connection to " + url + " failed: " + failure);
+        QCOMPARE(app.connectionLog().last(),
+                 "Manual connection to " + VmServiceSession::addressForLog(url) + " failed: " + failure);
         QCOMPARE(app.console, QStringList{"Connection failed: " + failure});
         QVERIFY(!app.session().isConnected());
     }
@@ -303,7 +304,7 @@ private slots:
         QCOMPARE(app.connectionLog(), (QStringList{
                                           "Initiating connection (ConnectionType.auto mode)",
                                           "Connecting to target app (Auto mode)...",
-                                          "Successfully connected to target app at " + uri,
+                                          "Successfully connected to target app at " + VmServiceSession::addressForLog(uri),
                                       }));
         QCOMPARE(app.openSheets(), QStringList());
 
