@@ -10,7 +10,10 @@ Item {
 
     // Each shell location's page; a location whose screen is still to come
     // shows its heading.
-    readonly property var pages: ({})
+    readonly property var pages: ({
+        "testcaselist": "qrc:/TevraTests/TestCaseListPage.qml",
+        "testcaseselection": "qrc:/TevraTests/TestCaseSelectionPage.qml"
+    })
     readonly property var headings: ({
         "testcaselist": "Test Cases",
         "testcasedetails": "Test Case",
