@@ -12,7 +12,9 @@ Item {
     // shows its heading.
     readonly property var pages: ({
         "logs": "LogsPage.qml",
-        "settings": "SettingsPage.qml"
+        "settings": "SettingsPage.qml",
+        "testcaselist": "TestCaseListPage.qml",
+        "testcaseselection": "TestCaseSelectionPage.qml"
     })
     readonly property var headings: ({
         "testcaselist": "Test Cases",

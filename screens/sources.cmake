@@ -2,6 +2,8 @@ list(APPEND TEVRA_SOURCES
   screens/NotificationSheets.h screens/NotificationSheets.cpp
   screens/TestProgress.h screens/TestProgress.cpp
   screens/SuccessWatcher.h screens/SuccessWatcher.cpp
+  screens/ChosenCreationMethod.h screens/ChosenCreationMethod.cpp
+  screens/TestCaseActions.h screens/TestCaseActions.cpp
 )
 list(APPEND TEVRA_QML_FILES
   screens/SheetButton.qml
@@ -12,4 +14,17 @@ list(APPEND TEVRA_QML_FILES
   screens/RunningTestsSheet.qml
   screens/TestProgressBar.qml
   screens/SuccessSheet.qml
+  screens/PageButton.qml
+  screens/IconButton.qml
+  screens/InfoChip.qml
+  screens/MenuEntry.qml
+  screens/EmptyState.qml
+  screens/DialogFrame.qml
+  screens/FormLabel.qml
+  screens/FormTextField.qml
+  screens/TestCaseListPage.qml
+  screens/TestCaseCard.qml
+  screens/TestCaseDialog.qml
+  screens/TestCaseSelectionPage.qml
+  screens/CreationMethodCard.qml
 )

@@ -1,0 +1,93 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TevraTests
+
+// Adds a test case or renames one: its name and description, bound to the
+// store's drafts.
+DialogFrame {
+    id: dialog
+    objectName: "testCaseDialog"
+
+    property int sheetId
+    readonly property string heading: TestCaseStore.editing ? "Edit Test Case" : "Add Test Case"
+    readonly property bool saveEnabled: TestCaseStore.titleNotEmpty && !TestCaseStore.titleExists
+
+    title: heading
+    iconName: "testcases"
+    canAccept: saveEnabled
+    focus: true
+    onAccepted: RootNavigator.trigger(dialog.sheetId, "save")
+
+    FormLabel { text: "Name:" }
+    FormTextField {
+        id: nameField
+        Layout.fillWidth: true
+        label: "Name"
+        placeholderText: "Login flow"
+        focus: true
+        maximumLength: 50
+        text: TestCaseStore.draftTitle
+        onTextEdited: TestCaseStore.draftTitle = text
+    }
+    RowLayout {
+        visible: TestCaseStore.titleExists
+        spacing: 6
+        Label {
+            text: "warning"
+            font.family: Theme.iconFontFamily
+            font.pixelSize: 18
+            color: Theme.failed
+            Accessible.ignored: true
+        }
+        Label {
+            text: "A test case with that name exists."
+            color: Theme.failed
+            font.pixelSize: Theme.bodySize
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
+        }
+    }
+    FormLabel { text: "Description:"; Layout.topMargin: 6 }
+    ScrollView {
+        Layout.fillWidth: true
+        Layout.preferredHeight: descriptionField.font.pixelSize * 1.45 * 5 + 24
+        TextArea {
+            id: descriptionField
+            Accessible.name: "Description"
+            placeholderText: "What this test case checks"
+            wrapMode: TextEdit.Wrap
+            selectByMouse: true
+            font.pixelSize: Theme.bodySize + 2
+            color: Theme.ink
+            placeholderTextColor: Theme.outline
+            padding: 12
+            text: TestCaseStore.draftDescription
+            onTextChanged: TestCaseActions.editDraftDescription(text)
+            KeyNavigation.priority: KeyNavigation.BeforeItem
+            KeyNavigation.tab: saveButton
+            KeyNavigation.backtab: nameField
+            // Enter saves like everywhere in the dialog; Shift+Enter breaks the line.
+            Keys.onReturnPressed: (event) => {
+                if (event.modifiers & Qt.ShiftModifier)
+                    event.accepted = false
+                else if (dialog.canAccept)
+                    dialog.accepted()
+            }
+            background: Rectangle {
+                radius: 12
+                color: "white"
+                border.width: descriptionField.activeFocus ? 2 : 1
+                border.color: descriptionField.activeFocus ? Theme.primary : Theme.outline
+            }
+        }
+    }
+    PageButton {
+        id: saveButton
+        Layout.topMargin: 12
+        glyph: TestCaseStore.editing ? "edit" : "add"
+        text: dialog.heading
+        enabled: dialog.saveEnabled
+        onClicked: RootNavigator.trigger(dialog.sheetId, "save")
+    }
+}

@@ -1,0 +1,95 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TevraTests
+
+// "My Test Cases": every test case as a card, with import, add, edit, delete
+// and export. Opening a card shows its details.
+Rectangle {
+    id: page
+    objectName: "testCaseListPage"
+    color: Theme.surface
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 32
+        spacing: 24
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 14
+
+            TintedIcon {
+                name: "testcases"
+                color: Theme.primary
+                Layout.preferredWidth: 34
+                Layout.preferredHeight: 34
+            }
+            Label {
+                text: "My Test Cases"
+                font.pixelSize: Theme.headlineSize
+                font.bold: true
+                color: Theme.ink
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            InfoChip {
+                objectName: "testCaseCount"
+                Layout.leftMargin: 6
+                iconName: "testcases"
+                text: TestCaseStore.testCaseCount + " Test Cases"
+            }
+            Item { Layout.fillWidth: true }
+            PageButton {
+                text: "Import Test Case"
+                glyph: "file_upload"
+                outlined: true
+                onClicked: TestCaseActions.importTestCase()
+            }
+            PageButton {
+                text: "Add Test Case"
+                glyph: "add"
+                enabled: TestCaseStore.canAddTestCase
+                onClicked: TestCaseActions.addTestCase()
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            radius: 24
+            color: Theme.surfaceVariant
+
+            EmptyState {
+                anchors.centerIn: parent
+                visible: TestCaseStore.testCaseCount === 0
+                text: "No Test Cases Available"
+                buttonText: "Create First Test Case"
+                onActivated: TestCaseActions.addTestCase()
+            }
+
+            ListView {
+                id: list
+                objectName: "testCaseList"
+                anchors.fill: parent
+                anchors.margins: 16
+                visible: TestCaseStore.testCaseCount > 0
+                clip: true
+                spacing: 12
+                model: TestCaseStore.testCases
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                // Cards stagger in only while the list first appears; later
+                // ones come in at once.
+                readonly property bool appearing: appearance.running
+                PauseAnimation { id: appearance; duration: 2500; running: true }
+
+                delegate: TestCaseCard {
+                    width: ListView.view.width
+                    staggered: list.appearing
+                }
+            }
+        }
+    }
+}
