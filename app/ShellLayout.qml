@@ -14,6 +14,7 @@ Item {
         "logs": "LogsPage.qml",
         "settings": "SettingsPage.qml",
         "testcaselist": "TestCaseListPage.qml",
+        "testcasedetails": "TestCaseDetailsPage.qml",
         "testcaseselection": "TestCaseSelectionPage.qml"
     })
     readonly property var headings: ({

@@ -11,4 +11,5 @@ list(APPEND TEVRA_SOURCES
   model/StoredDocument.h model/StoredDocument.cpp
   model/StepEditorState.h
   model/StepBuilder.h model/StepBuilder.cpp
+  model/StepIcons.h model/StepIcons.cpp
 )

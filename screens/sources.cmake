@@ -4,6 +4,8 @@ list(APPEND TEVRA_SOURCES
   screens/SuccessWatcher.h screens/SuccessWatcher.cpp
   screens/ChosenCreationMethod.h screens/ChosenCreationMethod.cpp
   screens/TestCaseActions.h screens/TestCaseActions.cpp
+  screens/StepEditor.h screens/StepEditor.cpp
+  screens/TestCaseDetails.h screens/TestCaseDetails.cpp
 )
 list(APPEND TEVRA_QML_FILES
   screens/SheetButton.qml
@@ -27,4 +29,10 @@ list(APPEND TEVRA_QML_FILES
   screens/TestCaseDialog.qml
   screens/TestCaseSelectionPage.qml
   screens/CreationMethodCard.qml
+  screens/TestCaseDetailsPage.qml
+  screens/StepRow.qml
+  screens/StepEditorDialog.qml
+  screens/ChoiceSelector.qml
+  screens/EditorField.qml
+  screens/CoordinateRow.qml
 )

@@ -2,6 +2,7 @@
 
 #include "model/DisplayText.h"
 #include "model/Enums.h"
+#include "model/StepIcons.h"
 
 namespace tevra {
 
@@ -81,6 +82,20 @@ QVariant StepListModel::data(const QModelIndex &index, int role) const
         return step.enabled();
     case StatusRole:
         return nameOf(step.status());
+    case ElementTypeRole:
+        return nameOf(step.elementType());
+    case CriteriaRole:
+        return nameOf(step.criteria());
+    case ShowsDetailRole:
+        return step.subject() && subjectHasValue(*step.subject()) && !stepDetailText(step).isEmpty();
+    case ActionGlyphRole:
+        return actionGlyph(step.action());
+    case ElementTypeGlyphRole:
+        return elementTypeGlyph(step.elementType());
+    case CriteriaGlyphRole:
+        return criteriaGlyph(step.criteria());
+    case StatusGlyphRole:
+        return stepStatusGlyph(step.status());
     default:
         return {};
     }
@@ -98,8 +113,16 @@ QHash<int, QByteArray> StepListModel::roleNames() const
         {DetailTextRole, "detailText"},
         {UnitTextRole, "unitText"},
         {DetailChipsRole, "detailChips"},
-        {EnabledRole, "enabled"},
+        // Not "enabled", which a delegate would shadow its own with.
+        {EnabledRole, "stepEnabled"},
         {StatusRole, "status"},
+        {ElementTypeRole, "elementType"},
+        {CriteriaRole, "criteria"},
+        {ShowsDetailRole, "showsDetail"},
+        {ActionGlyphRole, "actionGlyph"},
+        {ElementTypeGlyphRole, "elementTypeGlyph"},
+        {CriteriaGlyphRole, "criteriaGlyph"},
+        {StatusGlyphRole, "statusGlyph"},
     };
 }
 

@@ -52,6 +52,13 @@ public:
         DetailChipsRole,               // QStringList of further values
         EnabledRole,                   // bool
         StatusRole,                    // stored name of TevraTestStepStatus
+        ElementTypeRole,               // stored name of the element type
+        CriteriaRole,                  // stored name of the criterion
+        ShowsDetailRole,               // bool: the detail text is worth a chip
+        ActionGlyphRole,               // Material icon names
+        ElementTypeGlyphRole,
+        CriteriaGlyphRole,
+        StatusGlyphRole,
     };
     Q_ENUM(Role)
 

@@ -1,0 +1,202 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TevraTests
+
+// One step of the details page: chips for what it does, its status at the
+// right with the delete button and the drag handle. A secondary click offers
+// Duplicate, Enable/Disable and Delete.
+Item {
+    id: row
+
+    required property int index
+    required property string stepId
+    required property string actionLabel
+    required property string actionGlyph
+    required property string elementTypeLabel
+    required property string elementTypeGlyph
+    required property string criteriaLabel
+    required property string criteriaGlyph
+    required property string detailText
+    required property bool showsDetail
+    required property string unitText
+    required property var detailChips
+    required property bool stepEnabled
+    required property string status
+    required property string statusGlyph
+    property real pitch: height
+    property bool staggered: true
+
+    readonly property bool dragging: handle.drag.active
+    readonly property string rowName: "Step " + (index + 1)
+    // The look of each status: background, and the ink drawn on it.
+    readonly property var backgrounds: ({
+        "none": Theme.surface,
+        "running": Theme.primary,
+        "success": Qt.rgba(Theme.surfaceVariant.r * 0.9, Theme.surfaceVariant.g * 0.9,
+                           Theme.surfaceVariant.b * 0.9, 0.45),
+        "error": "#FF6E6E"
+    })
+    readonly property var inks: ({
+        "none": Theme.primary,
+        "running": Theme.contentOnPrimary,
+        "success": Theme.primary,
+        "error": "#5A0E0E"
+    })
+    readonly property color ink: inks[status] ?? Theme.primary
+
+    z: dragging ? 10 : 0
+    Accessible.role: Accessible.ListItem
+    Accessible.name: rowName
+    Accessible.description: actionLabel + " " + elementTypeLabel + " " + criteriaLabel
+                            + (showsDetail ? " " + detailText : "")
+
+    Rectangle {
+        id: card
+        objectName: "stepCard"
+        width: row.width
+        height: row.height
+        radius: 16
+        opacity: row.stepEnabled ? 1 : 0.35
+        color: row.backgrounds[row.status] ?? Theme.surface
+        border.width: 1
+        border.color: Qt.rgba(0, 0, 0, 0.06)
+        Behavior on color { ColorAnimation { duration: Theme.statusFadeDuration } }
+
+        // The lifted copy's elevation while it is dragged.
+        property real elevation: row.dragging ? 6 : 0
+        Behavior on elevation { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+        scale: 1 + card.elevation * 0.003
+
+        Rectangle {
+            z: -1
+            anchors.fill: parent
+            anchors.topMargin: card.elevation
+            anchors.bottomMargin: -card.elevation
+            radius: parent.radius
+            color: Qt.rgba(0, 0, 0, 0.05 * card.elevation)
+            visible: card.elevation > 0
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.RightButton
+            onClicked: menu.popup()
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 8
+            spacing: 8
+
+            Label {
+                text: row.index + 1
+                Layout.preferredWidth: 26
+                horizontalAlignment: Text.AlignHCenter
+                font.pixelSize: Theme.bodySize
+                font.bold: true
+                color: row.ink
+                Accessible.ignored: true
+            }
+            InfoChip { glyph: row.actionGlyph; text: row.actionLabel; tint: row.ink }
+            InfoChip { glyph: row.elementTypeGlyph; text: row.elementTypeLabel; tint: row.ink }
+            InfoChip { glyph: row.criteriaGlyph; text: row.criteriaLabel; tint: row.ink }
+            InfoChip {
+                visible: row.showsDetail
+                text: row.detailText
+                tint: row.ink
+                Layout.maximumWidth: 260
+            }
+            InfoChip {
+                visible: row.unitText.length > 0
+                text: row.unitText
+                tint: row.ink
+            }
+            Repeater {
+                model: row.detailChips
+                InfoChip {
+                    required property string modelData
+                    text: modelData
+                    tint: row.ink
+                    Layout.maximumWidth: 220
+                }
+            }
+            Item { Layout.fillWidth: true }
+            Label {
+                objectName: "stepStatusIcon"
+                text: row.statusGlyph
+                font.family: Theme.iconFontFamily
+                font.pixelSize: 24
+                color: row.ink
+                Accessible.role: Accessible.StaticText
+                Accessible.name: row.rowName + " " + row.status
+                RotationAnimation on rotation {
+                    running: row.status === "running"
+                    loops: Animation.Infinite
+                    from: 0
+                    to: 360
+                    duration: 2000
+                    onStopped: parent.rotation = 0
+                }
+            }
+            IconButton {
+                glyph: "delete"
+                label: "Delete " + row.rowName
+                tint: row.status === "running" ? Theme.contentOnPrimary : Theme.failed
+                onClicked: TestCaseActions.deleteStep(row.stepId)
+            }
+            Label {
+                id: grip
+                text: "drag_indicator"
+                font.family: Theme.iconFontFamily
+                font.pixelSize: 24
+                color: row.ink
+                Accessible.role: Accessible.Grip
+                Accessible.name: "Reorder " + row.rowName
+                MouseArea {
+                    id: handle
+                    anchors.fill: parent
+                    anchors.margins: -8
+                    cursorShape: Qt.ClosedHandCursor
+                    preventStealing: true
+                    drag.target: card
+                    drag.axis: Drag.YAxis
+                    onReleased: {
+                        TestCaseDetails.dropStep(row.index, row.y + card.y, row.pitch)
+                        card.y = 0
+                    }
+                }
+            }
+        }
+    }
+
+    Menu {
+        id: menu
+        objectName: "stepMenu"
+        MenuEntry {
+            glyph: "content_copy"
+            text: "Duplicate"
+            onTriggered: TestCaseActions.duplicateStep(row.stepId)
+        }
+        MenuEntry {
+            glyph: row.stepEnabled ? "toggle_off" : "toggle_on"
+            text: row.stepEnabled ? "Disable" : "Enable"
+            onTriggered: TestCaseActions.toggleStepEnabled(row.stepId)
+        }
+        MenuEntry {
+            glyph: "delete"
+            text: "Delete"
+            tint: Theme.failed
+            onTriggered: TestCaseActions.deleteStep(row.stepId)
+        }
+    }
+
+    EntranceAnimation {
+        target: row
+        active: row.staggered
+        duration: 500
+        delay: row.index * 200
+        slideFraction: 0.35
+    }
+}

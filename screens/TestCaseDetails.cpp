@@ -1,0 +1,74 @@
+#include "screens/TestCaseDetails.h"
+
+#include "app/AppContext.h"
+#include "connection/ConnectivityStatus.h"
+#include "runner/TestRunner.h"
+#include "screens/StepEditor.h"
+#include "screens/TestCaseActions.h"
+#include "store/TestCaseStore.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tevra {
+
+int reorderDropPosition(int from, double rowTop, double pitch, int count)
+{
+    if (count <= 0 || pitch <= 0 || from < 0 || from >= count)
+        return from;
+    const double originalTop = from * pitch;
+    if (rowTop < originalTop) {
+        // Moving up: before the first row whose middle lies below the top edge.
+        const int position = int(std::ceil(rowTop / pitch - 0.5));
+        return std::clamp(position, 0, from);
+    }
+    // Moving down: after the last row whose middle lies above the bottom edge.
+    const double bottom = rowTop + pitch;
+    const int position = int(std::floor(bottom / pitch - 0.5)) + 1;
+    return std::clamp(position, from + 1, count);
+}
+
+TestCaseDetails::TestCaseDetails(AppContext &context) : m_context(context)
+{
+    connect(&context.holder<TestCaseStore>(), &TestCaseStore::selectedTestCaseChanged, this,
+            &TestCaseDetails::changed);
+    connect(&context.holder<TestRunner>(), &TestRunner::isRunningChanged, this, &TestCaseDetails::changed);
+    connect(&context.holder<CurrentConnectivity>(), &CurrentConnectivity::changed, this, &TestCaseDetails::changed);
+}
+
+TestCaseDetails *TestCaseDetails::create(QQmlEngine *engine, QJSEngine *)
+{
+    return AppContext::singletonFor<TestCaseDetails>(engine);
+}
+
+bool TestCaseDetails::canAddStep() const
+{
+    TestCaseStore &store = m_context.holder<TestCaseStore>();
+    return !m_context.holder<TestRunner>().isRunning() && store.hasSelection() && store.selectedHasRoomForStep();
+}
+
+bool TestCaseDetails::canRunSteps() const
+{
+    return !m_context.holder<TestRunner>().isRunning() && m_context.holder<TestCaseStore>().selectedStepCount() > 0
+        && m_context.holder<CurrentConnectivity>().isConnected();
+}
+
+void TestCaseDetails::addStep()
+{
+    if (canAddStep())
+        openStepEditor(m_context);
+}
+
+void TestCaseDetails::runSteps()
+{
+    if (canRunSteps())
+        m_context.holder<TestRunner>().run();
+}
+
+void TestCaseDetails::dropStep(int from, double rowTop, double pitch)
+{
+    const int count = m_context.holder<TestCaseStore>().selectedStepCount();
+    m_context.holder<TestCaseActions>().moveStep(from, reorderDropPosition(from, rowTop, pitch, count));
+}
+
+} // namespace tevra

@@ -1,0 +1,169 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TevraTests
+
+// The selected test case: its steps in order, to add, reorder, switch off,
+// duplicate, delete and run, each row showing how its step fared.
+Rectangle {
+    id: page
+    objectName: "testCaseDetailsPage"
+    color: Theme.surface
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 32
+        spacing: 20
+
+        RowLayout {
+            Layout.fillWidth: true
+
+            ToolButton {
+                id: back
+                Accessible.name: "Back to My Test Cases"
+                padding: 8
+                onClicked: TestCaseActions.backToTestCases()
+                contentItem: RowLayout {
+                    spacing: 8
+                    Label {
+                        text: "arrow_back"
+                        font.family: Theme.iconFontFamily
+                        font.pixelSize: 20
+                        color: Theme.primary
+                        Accessible.ignored: true
+                    }
+                    TintedIcon {
+                        name: "testcases"
+                        color: Theme.primary
+                        Layout.preferredWidth: 20
+                        Layout.preferredHeight: 20
+                    }
+                    Label {
+                        text: back.Accessible.name
+                        font.pixelSize: Theme.bodySize + 1
+                        font.bold: true
+                        color: Theme.primary
+                        Accessible.ignored: true
+                    }
+                }
+                background: Rectangle {
+                    radius: 12
+                    color: back.hovered ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.08) : "transparent"
+                    border.width: back.visualFocus ? 2 : 0
+                    border.color: Theme.primary
+                }
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
+            }
+            Item { Layout.fillWidth: true }
+            RowLayout {
+                objectName: "runningIndicator"
+                visible: TestRunner.isRunning
+                spacing: 8
+                Accessible.role: Accessible.Indicator
+                Accessible.name: "Running Steps"
+                Label {
+                    text: "autorenew"
+                    font.family: Theme.iconFontFamily
+                    font.pixelSize: 22
+                    color: Theme.primary
+                    Accessible.ignored: true
+                    RotationAnimation on rotation {
+                        running: TestRunner.isRunning
+                        loops: Animation.Infinite
+                        from: 0
+                        to: 360
+                        duration: 2000
+                    }
+                }
+                Label {
+                    text: "Running Steps"
+                    font.pixelSize: Theme.bodySize + 1
+                    font.bold: true
+                    color: Theme.primary
+                    Accessible.ignored: true
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+
+            Label {
+                Layout.fillWidth: true
+                text: TestCaseStore.selectedTitle
+                elide: Text.ElideRight
+                font.pixelSize: Theme.headlineSize
+                font.bold: true
+                color: Theme.ink
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            InfoChip {
+                objectName: "stepCount"
+                iconName: "steps"
+                text: TestCaseStore.selectedStepCount + " Test Steps"
+            }
+            PageButton {
+                text: "Add Test Step"
+                glyph: "add"
+                enabled: TestCaseDetails.canAddStep
+                onClicked: TestCaseDetails.addStep()
+            }
+            PageButton {
+                text: "Run Steps"
+                glyph: "play_arrow"
+                enabled: TestCaseDetails.canRunSteps
+                onClicked: TestCaseDetails.runSteps()
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            radius: 24
+            color: Theme.surfaceVariant
+
+            EmptyState {
+                anchors.centerIn: parent
+                visible: TestCaseStore.selectedStepCount === 0
+                text: "No Test Steps Available"
+                buttonText: "Create First Test Step"
+                onActivated: TestCaseDetails.addStep()
+            }
+
+            ListView {
+                id: steps
+                objectName: "stepList"
+                anchors.fill: parent
+                anchors.margins: 16
+                visible: TestCaseStore.selectedStepCount > 0
+                clip: true
+                spacing: 10
+                model: TestCaseStore.selectedSteps
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                readonly property real rowHeight: 60
+                readonly property real pitch: rowHeight + spacing
+                // Rows stagger in only while the list first appears.
+                readonly property bool appearing: appearance.running
+                PauseAnimation { id: appearance; duration: 4500; running: true }
+
+                // Moves and removals settle at once: the rows follow the
+                // store, and the dropped row is already where it belongs.
+                move: Transition {}
+                displaced: Transition {}
+
+                delegate: StepRow {
+                    width: ListView.view.width
+                    height: steps.rowHeight
+                    pitch: steps.pitch
+                    staggered: steps.appearing
+                }
+            }
+        }
+    }
+
+    SuccessWatcher {}
+}
