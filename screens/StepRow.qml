@@ -81,7 +81,7 @@ Item {
         MouseArea {
             anchors.fill: parent
             acceptedButtons: Qt.RightButton
-            onClicked: menu.popup()
+            onClicked: (mouse) => menu.popup(mouse.x, mouse.y)
         }
 
         RowLayout {
@@ -196,7 +196,7 @@ Item {
         target: row
         active: row.staggered
         duration: 500
-        delay: row.index * 200
+        delay: Math.max(0, row.index) * 200
         slideFraction: 0.35
     }
 }

@@ -146,9 +146,10 @@ Rectangle {
 
                 readonly property real rowHeight: 60
                 readonly property real pitch: rowHeight + spacing
-                // Rows stagger in only while the list first appears.
+                // Only the rows made as the list first appears stagger in;
+                // rows scrolled into view later show at once.
                 readonly property bool appearing: appearance.running
-                PauseAnimation { id: appearance; duration: 4500; running: true }
+                PauseAnimation { id: appearance; duration: 300; running: true }
 
                 // Moves and removals settle at once: the rows follow the
                 // store, and the dropped row is already where it belongs.

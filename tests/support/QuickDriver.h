@@ -64,6 +64,43 @@ public:
 
     void clickAt(QPoint point) const { QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, point); }
 
+    void rightClickItem(QQuickItem *item) const
+    {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_window, Qt::RightButton, Qt::NoModifier, centre.toPoint());
+    }
+
+    // Scrolls every list or flickable that holds the item until the item is
+    // in its view, as a user would before clicking it.
+    static void ensureVisible(QQuickItem *item)
+    {
+        for (QQuickItem *ancestor = item->parentItem(); ancestor; ancestor = ancestor->parentItem()) {
+            if (!ancestor->inherits("QQuickFlickable"))
+                continue;
+            QQuickItem *content = ancestor->property("contentItem").value<QQuickItem *>();
+            if (!content)
+                continue;
+            const QRectF box = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+            const qreal x = ancestor->property("contentX").toReal();
+            const qreal y = ancestor->property("contentY").toReal();
+            if (box.left() < x || box.right() > x + ancestor->width())
+                ancestor->setProperty("contentX", qMax<qreal>(0, box.right() - ancestor->width()));
+            if (box.top() < y || box.bottom() > y + ancestor->height())
+                ancestor->setProperty("contentY", qMax<qreal>(0, box.bottom() - ancestor->height()));
+        }
+    }
+
+    // Clicks the item with the given accessible name once it is in view.
+    bool clickInView(const QString &name) const
+    {
+        QQuickItem *item = findByAccessibleName(name);
+        if (!item || !item->isEnabled())
+            return false;
+        ensureVisible(item);
+        clickItem(item);
+        return true;
+    }
+
     // TEVRA_SCREENSHOT_DIR=<folder> keeps pictures of the screens to look at.
     bool screenshot(const QString &name) const
     {
