@@ -102,12 +102,14 @@ DialogFrame {
                 spacing: 16
                 RadioButton {
                     text: "Is Visible"
+                    font.pixelSize: Theme.bodySize + 1
                     Accessible.name: text
                     checked: !StepEditor.verifiesContent
                     onClicked: StepEditor.chooseVerifyCondition("isVisible")
                 }
                 RadioButton {
                     text: "Has Content"
+                    font.pixelSize: Theme.bodySize + 1
                     Accessible.name: text
                     visible: StepEditor.offersHasContent
                     checked: StepEditor.verifiesContent
