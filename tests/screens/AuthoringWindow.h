@@ -11,6 +11,7 @@
 #include "app/RootNavigator.h"
 #include "app/Startup.h"
 #include "app/settings/SettingsStore.h"
+#include "model/StepBuilder.h"
 #include "store/TestCaseStore.h"
 #include "support/Await.h"
 #include "support/QuickDriver.h"
@@ -68,8 +69,40 @@ struct AuthoringWindow {
             QTest::keyClick(window(), c.toLatin1());
     }
 
+    // Puts a test case "Checkout" with these steps into the store and selects it.
+    void selectTestCase(const QList<TestStep> &steps)
+    {
+        const TestCase testCase(QStringLiteral("case-1"), QStringLiteral("Checkout"), QString(), steps);
+        store().appendTestCase(testCase);
+        store().selectTestCase(testCase);
+    }
+
+    // The card of the row "Step n", the item that carries the row's look.
+    QQuickItem *stepCard(int step)
+    {
+        QQuickItem *row = driver().findByAccessibleName(QStringLiteral("Step %1").arg(step));
+        if (!row)
+            return nullptr;
+        for (QQuickItem *child : row->childItems()) {
+            if (child->objectName() == QLatin1String("stepCard"))
+                return child;
+        }
+        return nullptr;
+    }
+
     std::unique_ptr<AppContext> context;
     std::unique_ptr<AppRuntime> runtime;
 };
+
+// A step tapping the button with the key.
+inline TestStep tapButtonStep(const QString &key)
+{
+    StepEditorState state;
+    state.action = TevraTestAction::tap;
+    state.elementType = TevraTestElementType::button;
+    state.criteria = TevraTestCriteria::key;
+    state.keyText = key;
+    return buildNewStep(state);
+}
 
 } // namespace tevra::testing

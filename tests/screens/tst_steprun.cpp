@@ -8,36 +8,10 @@
 #include "connection/ConnectionFixtures.h"
 #include "connection/ConnectivityStatus.h"
 #include "connection/VmServiceSession.h"
-#include "model/StepBuilder.h"
 #include "runner/TestRunner.h"
 
 using namespace tevra;
 using testing::AuthoringWindow;
-
-namespace {
-
-StepEditorState tapState(const QString &key)
-{
-    StepEditorState state;
-    state.action = TevraTestAction::tap;
-    state.elementType = TevraTestElementType::button;
-    state.criteria = TevraTestCriteria::key;
-    state.keyText = key;
-    return state;
-}
-
-// The colour a row's card has settled on.
-QColor cardColour(AuthoringWindow &app, int step)
-{
-    QQuickItem *row = app.driver().findByAccessibleName(QStringLiteral("Step %1").arg(step));
-    for (QQuickItem *child : row->childItems()) {
-        if (child->objectName() == QLatin1String("stepCard"))
-            return child->property("color").value<QColor>();
-    }
-    return {};
-}
-
-} // namespace
 
 class StepRunTest : public QObject {
     Q_OBJECT
@@ -51,12 +25,9 @@ private slots:
         testing::TemporarySettings settings;
         testing::DemoTarget target;
         AuthoringWindow app;
-        const TestCase testCase(QStringLiteral("case-1"), QStringLiteral("Checkout"), QString(),
-                                {buildNewStep(tapState(QStringLiteral("increment_button"))),
-                                 buildNewStep(tapState(QStringLiteral("no_such_button"))),
-                                 buildNewStep(tapState(QStringLiteral("increment_button")))});
-        app.store().appendTestCase(testCase);
-        app.store().selectTestCase(testCase);
+        app.selectTestCase({testing::tapButtonStep(QStringLiteral("increment_button")),
+                            testing::tapButtonStep(QStringLiteral("no_such_button")),
+                            testing::tapButtonStep(QStringLiteral("increment_button"))});
         testing::await(app.context->holder<VmServiceSession>().connect(target.httpUri()));
         QVERIFY(app.show(QString::fromLatin1(RootNavigator::kTestCaseDetails)));
         QVERIFY(app.waitForName(QStringLiteral("Step 3")));
@@ -102,9 +73,10 @@ private slots:
         // their final look.
         QVERIFY(app.waitForName(QStringLiteral("Test Step Failed")));
         QTest::qWait(400);
-        QCOMPARE(cardColour(app, 2), QColor(QStringLiteral("#FF6E6E")));
-        QVERIFY(cardColour(app, 1) != cardColour(app, 3));
-        QCOMPARE(cardColour(app, 1).alphaF(), 0.45f);
+        const auto colour = [&](int step) { return app.stepCard(step)->property("color").value<QColor>(); };
+        QCOMPARE(colour(2), QColor(QStringLiteral("#FF6E6E")));
+        QVERIFY(colour(1) != colour(3));
+        QCOMPARE(colour(1).alphaF(), 0.45f);
         QVERIFY(app.driver().findByAccessibleName(QStringLiteral("Step 3 none")));
         QVERIFY(!app.driver().findByAccessibleName(QStringLiteral("Running Steps")));
         QVERIFY(app.driver().screenshot(QStringLiteral("testcasedetails-failed-run")));

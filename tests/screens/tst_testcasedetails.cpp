@@ -19,25 +19,13 @@ using C = TevraTestCriteria;
 
 QString details() { return QString::fromLatin1(RootNavigator::kTestCaseDetails); }
 
-StepEditorState tapState(const QString &key)
-{
-    StepEditorState state;
-    state.action = A::tap;
-    state.elementType = E::button;
-    state.criteria = C::key;
-    state.keyText = key;
-    return state;
-}
-
-// A selected test case "Checkout" with steps tapping the given keys.
-void selectTestCase(TestCaseStore &store, const QStringList &keys)
+// Selects a test case "Checkout" with steps tapping the given keys.
+void selectTestCase(AuthoringWindow &app, const QStringList &keys)
 {
     QList<TestStep> steps;
     for (const QString &key : keys)
-        steps << buildNewStep(tapState(key));
-    const TestCase testCase(QStringLiteral("case-1"), QStringLiteral("Checkout"), QString(), steps);
-    store.appendTestCase(testCase);
-    store.selectTestCase(testCase);
+        steps << testing::tapButtonStep(key);
+    app.selectTestCase(steps);
 }
 
 QStringList keysOf(TestCaseStore &store)
@@ -62,16 +50,6 @@ bool isEnabled(AuthoringWindow &app, const QString &name)
     return item && item->isEnabled();
 }
 
-// The card of the row "Step n", the item that carries its look.
-QQuickItem *cardOf(QQuickItem *row)
-{
-    for (QQuickItem *child : row->childItems()) {
-        if (child->objectName() == QLatin1String("stepCard"))
-            return child;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class TestCaseDetailsTest : public QObject {
@@ -83,7 +61,7 @@ private slots:
     {
         testing::TemporarySettings settings;
         AuthoringWindow app;
-        selectTestCase(app.store(), {});
+        selectTestCase(app, {});
         app.context->holder<CurrentConnectivity>().set(ConnectivityStatus::success);
         QVERIFY(app.show(details()));
         QVERIFY(app.waitForName(QStringLiteral("No Test Steps Available")));
@@ -117,7 +95,7 @@ private slots:
         QFETCH(bool, canRun);
         testing::TemporarySettings settings;
         AuthoringWindow app;
-        selectTestCase(app.store(), numbered(steps));
+        selectTestCase(app, numbered(steps));
         QVERIFY(app.show(details()));
         QVERIFY(app.waitForName(QStringLiteral("%1 Test Steps").arg(steps)));
         QVERIFY(!isEnabled(app, QStringLiteral("Run Steps")));
@@ -134,7 +112,7 @@ private slots:
     {
         testing::TemporarySettings settings;
         AuthoringWindow app;
-        selectTestCase(app.store(), numbered(20));
+        selectTestCase(app, numbered(20));
         QVERIFY(app.show(details()));
         QQuickItem *row = app.waitForName(QStringLiteral("Step 1"));
         QVERIFY(row);
@@ -158,13 +136,13 @@ private slots:
 
         QVERIFY(app.driver().click(QStringLiteral("Disable")));
         QTRY_VERIFY(!app.store().selectedTestCase()->steps().at(1).enabled());
-        QCOMPARE(cardOf(row)->opacity(), 0.35);
+        QCOMPARE(app.stepCard(2)->opacity(), 0.35);
         QTRY_VERIFY(!app.driver().findByAccessibleName(QStringLiteral("Duplicate")));
         app.driver().rightClickItem(row);
         QVERIFY(app.waitForName(QStringLiteral("Enable")));
         QVERIFY(app.driver().click(QStringLiteral("Enable")));
         QTRY_VERIFY(app.store().selectedTestCase()->steps().at(1).enabled());
-        QCOMPARE(cardOf(row)->opacity(), 1.0);
+        QCOMPARE(app.stepCard(2)->opacity(), 1.0);
 
         // "Delete" asks first; "No" keeps the step, "Yes" removes it.
         QTRY_VERIFY(!app.driver().findByAccessibleName(QStringLiteral("Enable")));
@@ -203,7 +181,7 @@ private slots:
         QFETCH(QStringList, order);
         testing::TemporarySettings settings;
         AuthoringWindow app;
-        selectTestCase(app.store(), numbered(3));
+        selectTestCase(app, numbered(3));
         QVERIFY(app.show(details()));
         QVERIFY(app.waitForName(QStringLiteral("Step 3")));
         app.settle();
@@ -255,7 +233,7 @@ private slots:
     {
         testing::TemporarySettings settings;
         AuthoringWindow app;
-        selectTestCase(app.store(), numbered(1));
+        selectTestCase(app, numbered(1));
         QVERIFY(app.show(details()));
         QVERIFY(app.waitForName(QStringLiteral("Back to My Test Cases")));
         QVERIFY(app.driver().click(QStringLiteral("Back to My Test Cases")));
@@ -268,7 +246,7 @@ private slots:
     {
         testing::TemporarySettings settings;
         AuthoringWindow app;
-        selectTestCase(app.store(), numbered(100));
+        selectTestCase(app, numbered(100));
         QVERIFY(app.show(details()));
         QVERIFY(app.waitForName(QStringLiteral("100 Test Steps")));
         auto *list = app.driver().findByObjectName(QStringLiteral("stepList"));
@@ -285,7 +263,7 @@ private slots:
         for (const bool dark : {false, true}) {
             testing::TemporarySettings settings;
             AuthoringWindow app(dark);
-            selectTestCase(app.store(), {QStringLiteral("email_field"), QStringLiteral("submit")});
+            selectTestCase(app, {QStringLiteral("email_field"), QStringLiteral("submit")});
             StepEditorState wait;
             wait.action = A::wait;
             wait.elementType = E::wait;
