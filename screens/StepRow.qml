@@ -152,8 +152,22 @@ Item {
                 font.family: Theme.iconFontFamily
                 font.pixelSize: 24
                 color: row.ink
+                // The keyboard's way to reorder: Up and Down on the focused handle.
+                activeFocusOnTab: true
+                Keys.onUpPressed: TestCaseDetails.shiftStep(row.stepId, -1)
+                Keys.onDownPressed: TestCaseDetails.shiftStep(row.stepId, 1)
                 Accessible.role: Accessible.Grip
                 Accessible.name: "Reorder " + row.rowName
+                Accessible.description: "Drag, or press Up or Down, to move the step"
+                Rectangle {
+                    anchors.fill: parent
+                    anchors.margins: -4
+                    radius: 6
+                    color: "transparent"
+                    border.width: 2
+                    border.color: row.ink
+                    visible: grip.activeFocus
+                }
                 MouseArea {
                     id: handle
                     anchors.fill: parent
@@ -163,7 +177,7 @@ Item {
                     drag.target: card
                     drag.axis: Drag.YAxis
                     onReleased: {
-                        TestCaseDetails.dropStep(row.index, row.y + card.y, row.pitch)
+                        TestCaseDetails.dropStep(row.stepId, row.y + card.y, row.pitch)
                         card.y = 0
                     }
                 }

@@ -65,10 +65,35 @@ void TestCaseDetails::runSteps()
         m_context.holder<TestRunner>().run();
 }
 
-void TestCaseDetails::dropStep(int from, double rowTop, double pitch)
+int TestCaseDetails::indexOfStep(const QString &stepId) const
 {
+    const auto &selected = m_context.holder<TestCaseStore>().selectedTestCase();
+    if (!selected)
+        return -1;
+    const auto &steps = selected->steps();
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        if (steps[i].stepId() == stepId)
+            return int(i);
+    }
+    return -1;
+}
+
+void TestCaseDetails::dropStep(const QString &stepId, double rowTop, double pitch)
+{
+    const int from = indexOfStep(stepId);
     const int count = m_context.holder<TestCaseStore>().selectedStepCount();
-    m_context.holder<TestCaseActions>().moveStep(from, reorderDropPosition(from, rowTop, pitch, count));
+    if (from >= 0)
+        m_context.holder<TestCaseActions>().moveStep(from, reorderDropPosition(from, rowTop, pitch, count));
+}
+
+void TestCaseDetails::shiftStep(const QString &stepId, int by)
+{
+    const int index = indexOfStep(stepId);
+    const int count = m_context.holder<TestCaseStore>().selectedStepCount();
+    const int target = index + by;
+    if (index < 0 || by == 0 || target < 0 || target >= count)
+        return;
+    m_context.holder<TestCaseActions>().moveStep(index, by < 0 ? target : target + 1);
 }
 
 } // namespace tevra

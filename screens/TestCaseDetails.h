@@ -35,13 +35,21 @@ public:
     Q_INVOKABLE void addStep();
     // "Run Steps": starts the run without waiting for it.
     Q_INVOKABLE void runSteps();
-    // A dropped row: moves the step when it lands somewhere new.
-    Q_INVOKABLE void dropStep(int from, double rowTop, double pitch);
+    // A dropped row, its top at `rowTop` in the list: moves the step when it
+    // lands somewhere new.
+    Q_INVOKABLE void dropStep(const QString &stepId, double rowTop, double pitch);
+    // The keyboard's reorder: the step one place up (by -1) or down (by 1);
+    // nothing past either end. Known by id, as keys may come faster than the
+    // view takes in the previous move.
+    Q_INVOKABLE void shiftStep(const QString &stepId, int by);
 
 Q_SIGNALS:
     void changed();
 
 private:
+    // The step's place in the selected test case; -1 when it is not there.
+    int indexOfStep(const QString &stepId) const;
+
     AppContext &m_context;
 };
 

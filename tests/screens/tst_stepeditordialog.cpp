@@ -342,6 +342,25 @@ private slots:
         QVERIFY(app.driver().screenshot(QStringLiteral("stepeditor-verify")));
     }
 
+    void tabMovesThroughTheFormAndEnterSaves()
+    {
+        testing::TemporarySettings settings;
+        EditorWindow app;
+        QVERIFY(app.show(details()));
+        QVERIFY(app.open());
+        for (const char *choice : {"Enter Input", "TextArea", "With Key"})
+            QVERIFY(app.choose(QString::fromLatin1(choice)));
+        QCOMPARE(app.fill(QStringLiteral("Key"), QStringLiteral("notes")), QStringLiteral("notes"));
+        QTest::keyClick(app.window(), Qt::Key_Tab);
+        app.type(QStringLiteral("Hi"));
+        QCOMPARE(app.editor().state().enterContent, std::optional<QString>(QStringLiteral("Hi")));
+        QTest::keyClick(app.window(), Qt::Key_Tab);
+        QVERIFY(app.saveButton()->hasActiveFocus());
+        QTest::keyClick(app.window(), Qt::Key_Return);
+        QTRY_COMPARE(app.navigator().openSheetCount(), 0);
+        QCOMPARE(app.store().selectedStepCount(), 1);
+    }
+
     void screenshotsInBothAppearances()
     {
         for (const bool dark : {false, true}) {

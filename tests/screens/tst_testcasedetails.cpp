@@ -206,6 +206,28 @@ private slots:
                      app.store().selectedTestCase()->steps().first().stepId());
     }
 
+    void theHandleMovesItsStepWithTheArrowKeys()
+    {
+        testing::TemporarySettings settings;
+        AuthoringWindow app;
+        selectTestCase(app, numbered(3));
+        QVERIFY(app.show(details()));
+        QQuickItem *handle = app.waitForName(QStringLiteral("Reorder Step 1"));
+        QVERIFY(handle);
+        app.settle();
+        handle->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(app.window(), Qt::Key_Up);
+        QCOMPARE(keysOf(app.store()), (QStringList{"key1", "key2", "key3"}));
+        // The focus stays with the step as it moves.
+        QTest::keyClick(app.window(), Qt::Key_Down);
+        QTest::keyClick(app.window(), Qt::Key_Down);
+        QCOMPARE(keysOf(app.store()), (QStringList{"key2", "key3", "key1"}));
+        QTest::keyClick(app.window(), Qt::Key_Down);
+        QCOMPARE(keysOf(app.store()), (QStringList{"key2", "key3", "key1"}));
+        QTest::keyClick(app.window(), Qt::Key_Up);
+        QCOMPARE(keysOf(app.store()), (QStringList{"key2", "key1", "key3"}));
+    }
+
     void dropPositions_data()
     {
         QTest::addColumn<int>("from");
