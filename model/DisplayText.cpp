@@ -190,4 +190,15 @@ QString stepLogSummary(const TestStep &step, const std::optional<QString> &argum
         + u')';
 }
 
+QString stepStatusLabel(TevraTestStepStatus status)
+{
+    switch (status) {
+    case TevraTestStepStatus::none: return QStringLiteral("Not run");
+    case TevraTestStepStatus::running: return QStringLiteral("Running");
+    case TevraTestStepStatus::success: return QStringLiteral("Passed");
+    case TevraTestStepStatus::error: return QStringLiteral("Failed");
+    }
+    return {};
+}
+
 } // namespace tevra

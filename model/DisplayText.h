@@ -19,6 +19,10 @@ bool subjectHasValue(const StepSubject &subject);
 
 QString stepDetailText(const TestStep &step);
 
+// What a step's status means, in words for screen readers: "Not run",
+// "Running", "Passed", "Failed".
+QString stepStatusLabel(TevraTestStepStatus status);
+
 // "seconds" for a Wait step; empty otherwise.
 QString stepUnitText(TevraTestAction action);
 

@@ -24,6 +24,7 @@ Item {
     required property bool stepEnabled
     required property string status
     required property string statusGlyph
+    required property string statusLabel
     property real pitch: height
     property bool staggered: true
 
@@ -130,7 +131,7 @@ Item {
                 font.pixelSize: 24
                 color: row.ink
                 Accessible.role: Accessible.StaticText
-                Accessible.name: row.rowName + " " + row.status
+                Accessible.name: row.rowName + ": " + row.statusLabel
                 RotationAnimation on rotation {
                     running: row.status === "running"
                     loops: Animation.Infinite

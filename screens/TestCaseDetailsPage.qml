@@ -143,6 +143,10 @@ Rectangle {
                 model: TestCaseStore.selectedSteps
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
+                // No current row: the view would hand it the focus whenever
+                // a move changed it, taking the focus off a drag handle.
+                currentIndex: -1
+                keyNavigationEnabled: false
 
                 readonly property real rowHeight: 60
                 readonly property real pitch: rowHeight + spacing

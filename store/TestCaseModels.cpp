@@ -96,6 +96,8 @@ QVariant StepListModel::data(const QModelIndex &index, int role) const
         return criteriaGlyph(step.criteria());
     case StatusGlyphRole:
         return stepStatusGlyph(step.status());
+    case StatusLabelRole:
+        return stepStatusLabel(step.status());
     default:
         return {};
     }
@@ -123,6 +125,7 @@ QHash<int, QByteArray> StepListModel::roleNames() const
         {ElementTypeGlyphRole, "elementTypeGlyph"},
         {CriteriaGlyphRole, "criteriaGlyph"},
         {StatusGlyphRole, "statusGlyph"},
+        {StatusLabelRole, "statusLabel"},
     };
 }
 

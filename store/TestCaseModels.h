@@ -59,6 +59,7 @@ public:
         ElementTypeGlyphRole,
         CriteriaGlyphRole,
         StatusGlyphRole,
+        StatusLabelRole,               // "Not run", "Running", "Passed", "Failed"
     };
     Q_ENUM(Role)
 

@@ -41,8 +41,8 @@ private slots:
         StepListModel *model = app.store().stepModel();
         connect(model, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex &from, const QModelIndex &to) {
             for (int row = from.row(); row <= to.row(); ++row) {
-                const QString status = model->index(row).data(StepListModel::StatusRole).toString();
-                const QString name = QStringLiteral("Step %1 %2").arg(row + 1).arg(status);
+                const QString status = model->index(row).data(StepListModel::StatusLabelRole).toString();
+                const QString name = QStringLiteral("Step %1: %2").arg(row + 1).arg(status);
                 if (app.driver().findByAccessibleName(name))
                     seen << name;
                 else
@@ -67,7 +67,7 @@ private slots:
         }
         QVERIFY(!app.context->holder<TestRunner>().isRunning());
         QVERIFY(busyWhileRunning);
-        QCOMPARE(seen, (QStringList{"Step 1 running", "Step 1 success", "Step 2 running", "Step 2 error"}));
+        QCOMPARE(seen, (QStringList{"Step 1: Running", "Step 1: Passed", "Step 2: Running", "Step 2: Failed"}));
 
         // The failure notification covers the page; behind it the rows keep
         // their final look.
@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(colour(2), QColor(QStringLiteral("#FF6E6E")));
         QVERIFY(colour(1) != colour(3));
         QCOMPARE(colour(1).alphaF(), 0.45f);
-        QVERIFY(app.driver().findByAccessibleName(QStringLiteral("Step 3 none")));
+        QVERIFY(app.driver().findByAccessibleName(QStringLiteral("Step 3: Not run")));
         QVERIFY(!app.driver().findByAccessibleName(QStringLiteral("Running Steps")));
         QVERIFY(app.driver().screenshot(QStringLiteral("testcasedetails-failed-run")));
     }

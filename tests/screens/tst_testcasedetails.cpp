@@ -224,6 +224,7 @@ private slots:
         QCOMPARE(keysOf(app.store()), (QStringList{"key2", "key3", "key1"}));
         QTest::keyClick(app.window(), Qt::Key_Down);
         QCOMPARE(keysOf(app.store()), (QStringList{"key2", "key3", "key1"}));
+
         QTest::keyClick(app.window(), Qt::Key_Up);
         QCOMPARE(keysOf(app.store()), (QStringList{"key2", "key1", "key3"}));
     }
