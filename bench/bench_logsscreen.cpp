@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ScreenBenchmarks.h"
+
 #include <qcoro/qcorotask.h>
 
 #include "app/AnimationRuntime.h"
@@ -84,15 +86,5 @@ BENCHMARK(BM_AddEntryToTheVisibleList)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
-    tevra::configureApplication(application);
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    QStandardPaths::setTestModeEnabled(true);
-    OpenLogsScreen open;
-    screen = &open;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tevra::bench::runScreenBenchmarks(argc, argv, screen);
 }

@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ScreenBenchmarks.h"
+
 #include <qcoro/qcorotask.h>
 
 #include "app/AnimationRuntime.h"
@@ -149,15 +151,5 @@ BENCHMARK(BM_StatusChangeFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
-    tevra::configureApplication(application);
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    QStandardPaths::setTestModeEnabled(true);
-    OpenDetailsScreen open;
-    screen = &open;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tevra::bench::runScreenBenchmarks(argc, argv, screen);
 }
