@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <cstdio>
 #include <fstream>
 
@@ -19,29 +21,10 @@
 
 namespace {
 
-double residentMegabytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return double(resident) * 4096.0 / (1024.0 * 1024.0);
-}
-
 void BM_RecordEntries(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-    tevra::AppContext context(std::make_unique<tevra::VirtualClock>());
-    QCoro::waitFor(context.holder<tevra::SettingsStore>().load());
-    context.holder<tevra::LoggingEnabled>().toggle();
-    auto &store = context.holder<tevra::LogStore>();
-    std::FILE *devNull = std::fopen("/dev/null", "w");
-    store.setConsoleWriter([devNull](std::string_view block) {
-        std::fwrite(block.data(), 1, block.size(), devNull);
-        std::fputc('\n', devNull);
-    });
+    tevra::bench::LoggingContext logging(std::make_unique<tevra::VirtualClock>());
+    auto &store = logging.context.holder<tevra::LogStore>();
 
     const auto entries = state.range(0);
     double afterBound = 0;
@@ -53,14 +36,13 @@ void BM_RecordEntries(benchmark::State &state)
             if (i % 1000 == 999)
                 QCoreApplication::processEvents();
             if (i == 2 * tevra::LogStore::kCapacity)
-                afterBound = residentMegabytes();
+                afterBound = tevra::bench::residentMegabytes();
         }
         QCoreApplication::processEvents();
     }
     state.counters["entries_per_s"] = benchmark::Counter(double(entries), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["rss_mb_after_bound"] = afterBound;
-    state.counters["rss_mb_at_end"] = residentMegabytes();
-    std::fclose(devNull);
+    state.counters["rss_mb_at_end"] = tevra::bench::residentMegabytes();
 }
 BENCHMARK(BM_RecordEntries)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

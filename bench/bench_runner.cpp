@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <cstdio>
 
 #include <qcoro/qcorotask.h>
@@ -30,18 +32,6 @@ namespace {
 
 constexpr int kSteps = 20;
 constexpr double kFixedPausesMs = kSteps * (1000.0 + 500.0) + 1000.0 + 125.0;
-
-QString startDemoTarget(QProcess &process)
-{
-    process.setProgram(QStringLiteral(TEVRA_DEMO_TARGET));
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start();
-    QByteArray output;
-    while (!output.contains('\n') && process.waitForReadyRead(10000))
-        output += process.readAllStandardOutput();
-    const QString line = QString::fromUtf8(output).trimmed();
-    return line.mid(line.indexOf(QLatin1String("http://")));
-}
 
 // Alternating kinds of command, all of which pass on the demo screen.
 QList<tevra::TestStep> commandSteps()
@@ -69,21 +59,10 @@ QList<tevra::TestStep> commandSteps()
 
 void BM_RunOverheadPerStep(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
-    tevra::AppContext context(nullptr);
-    QCoro::waitFor(context.holder<tevra::SettingsStore>().load());
-    context.holder<tevra::LoggingEnabled>().toggle();
-    std::FILE *devNull = std::fopen("/dev/null", "w");
-    context.holder<tevra::LogStore>().setConsoleWriter([devNull](std::string_view block) {
-        std::fwrite(block.data(), 1, block.size(), devNull);
-    });
-
-    QProcess target;
-    auto &session = context.holder<tevra::VmServiceSession>();
-    QCoro::waitFor(session.connect(startDemoTarget(target)));
+    // The real clock: the pauses are part of the wall time measured.
+    tevra::bench::LoggingContext logging(nullptr);
+    tevra::AppContext &context = logging.context;
+    tevra::bench::ConnectedDemoTarget target(context);
 
     auto &store = context.holder<tevra::TestCaseStore>();
     const tevra::TestCase testCase(QStringLiteral("bench-case"), QStringLiteral("Twenty commands"), QString(),
@@ -112,11 +91,6 @@ void BM_RunOverheadPerStep(benchmark::State &state)
     state.counters["overhead_ms_per_step"] = totalOverheadMs / runs / kSteps;
     state.counters["worst_run_ms_per_step"] = worstPerStepMs;
     state.counters["fixed_pauses_ms"] = kFixedPausesMs;
-
-    QCoro::waitFor(session.disconnect());
-    target.terminate();
-    target.waitForFinished(5000);
-    std::fclose(devNull);
 }
 BENCHMARK(BM_RunOverheadPerStep)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

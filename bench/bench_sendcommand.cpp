@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -25,44 +27,11 @@
 
 namespace {
 
-double residentMegabytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return double(resident) * 4096.0 / (1024.0 * 1024.0);
-}
-
-QString startDemoTarget(QProcess &process)
-{
-    process.setProgram(QStringLiteral(TEVRA_DEMO_TARGET));
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start();
-    QByteArray output;
-    while (!output.contains('\n') && process.waitForReadyRead(10000))
-        output += process.readAllStandardOutput();
-    const QString line = QString::fromUtf8(output).trimmed();
-    return line.mid(line.indexOf(QLatin1String("http://")));
-}
-
 void BM_SendCommandRoundTrip(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-    tevra::AppContext context(std::make_unique<tevra::VirtualClock>());
-    QCoro::waitFor(context.holder<tevra::SettingsStore>().load());
-    context.holder<tevra::LoggingEnabled>().toggle();
-    std::FILE *devNull = std::fopen("/dev/null", "w");
-    context.holder<tevra::LogStore>().setConsoleWriter([devNull](std::string_view block) {
-        std::fwrite(block.data(), 1, block.size(), devNull);
-    });
-
-    QProcess target;
-    const QString address = startDemoTarget(target);
-    auto &session = context.holder<tevra::VmServiceSession>();
-    QCoro::waitFor(session.connect(address));
+    tevra::bench::LoggingContext logging(std::make_unique<tevra::VirtualClock>());
+    tevra::bench::ConnectedDemoTarget target(logging.context);
+    auto &session = target.session();
 
     const nlohmann::ordered_json command = {
         {"stepId", "bench"},
@@ -84,7 +53,7 @@ void BM_SendCommandRoundTrip(benchmark::State &state)
         if (result["success"] != true)
             state.SkipWithError("the command failed");
         if (micros.size() == 1000)
-            rssAfterWarmUp = residentMegabytes();
+            rssAfterWarmUp = tevra::bench::residentMegabytes();
     }
 
     std::sort(micros.begin(), micros.end());
@@ -92,12 +61,7 @@ void BM_SendCommandRoundTrip(benchmark::State &state)
     state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
     state.counters["max_us"] = micros.back();
     state.counters["rss_mb_after_1000"] = rssAfterWarmUp;
-    state.counters["rss_mb_at_end"] = residentMegabytes();
-
-    QCoro::waitFor(session.disconnect());
-    target.terminate();
-    target.waitForFinished(5000);
-    std::fclose(devNull);
+    state.counters["rss_mb_at_end"] = tevra::bench::residentMegabytes();
 }
 BENCHMARK(BM_SendCommandRoundTrip)->Iterations(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
