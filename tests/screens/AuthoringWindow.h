@@ -69,6 +69,24 @@ struct AuthoringWindow {
             QTest::keyClick(window(), c.toLatin1());
     }
 
+    // A test case added the way the dialog adds one.
+    void addTestCase(const QString &title)
+    {
+        store().beginAddTestCase();
+        store().setDraftTitle(title);
+        store().addTestCase();
+    }
+
+    // Presses the button that opens the add/edit dialog and waits until the
+    // dialog has settled.
+    bool openTestCaseDialog(const QString &button)
+    {
+        if (!driver().click(button) || !waitFor(QStringLiteral("testCaseDialog")))
+            return false;
+        settle();
+        return true;
+    }
+
     // Puts a test case "Checkout" with these steps into the store and selects it.
     void selectTestCase(const QList<TestStep> &steps)
     {

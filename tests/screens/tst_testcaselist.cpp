@@ -42,9 +42,7 @@ private slots:
         AuthoringWindow app;
         QVERIFY(app.show(list()));
         QVERIFY(app.waitForName(QStringLiteral("Add Test Case")));
-        QVERIFY(app.driver().click(QStringLiteral("Add Test Case")));
-        QVERIFY(app.waitFor(QStringLiteral("testCaseDialog")));
-        app.settle();
+        QVERIFY(app.openTestCaseDialog(QStringLiteral("Add Test Case")));
         app.type(QStringLiteral("Login"));
         QCOMPARE(app.store().draftTitle(), QStringLiteral("Login"));
         QTest::keyClick(app.window(), Qt::Key_Tab);
@@ -80,18 +78,14 @@ private slots:
         testing::TemporarySettings settings;
         AuthoringWindow app;
         for (const QString &title : {QStringLiteral("Login"), QStringLiteral("Search")}) {
-            app.store().beginAddTestCase();
-            app.store().setDraftTitle(title);
-            app.store().addTestCase();
+            app.addTestCase(title);
         }
         QVERIFY(app.show(list()));
         QVERIFY(app.waitForName(QStringLiteral("Login")));
         if (editing)
             QVERIFY(app.driver().click(QStringLiteral("Edit Login")));
         else
-            QVERIFY(app.driver().click(QStringLiteral("Add Test Case")));
-        QVERIFY(app.waitFor(QStringLiteral("testCaseDialog")));
-        app.settle();
+            QVERIFY(app.openTestCaseDialog(QStringLiteral("Add Test Case")));
         QTest::keyClick(app.window(), Qt::Key_A, Qt::ControlModifier);
         app.type(typed);
         const QString button = editing ? QStringLiteral("Edit Test Case") : QStringLiteral("Add Test Case");
@@ -115,9 +109,7 @@ private slots:
         AuthoringWindow app;
         QVERIFY(app.show(list()));
         QVERIFY(app.waitForName(QStringLiteral("Add Test Case")));
-        QVERIFY(app.driver().click(QStringLiteral("Add Test Case")));
-        QVERIFY(app.waitFor(QStringLiteral("testCaseDialog")));
-        app.settle();
+        QVERIFY(app.openTestCaseDialog(QStringLiteral("Add Test Case")));
         app.type(QString(60, QLatin1Char('n')));
         QCOMPARE(app.store().draftTitle().size(), 50);
         QTest::keyClick(app.window(), Qt::Key_Tab);
@@ -138,15 +130,11 @@ private slots:
         testing::TemporarySettings settings;
         AuthoringWindow app;
         for (int i = 0; i < 9; ++i) {
-            app.store().beginAddTestCase();
-            app.store().setDraftTitle(QStringLiteral("Case %1").arg(i));
-            app.store().addTestCase();
+            app.addTestCase(QStringLiteral("Case %1").arg(i));
         }
         QVERIFY(app.show(list()));
         QVERIFY(app.waitForName(QStringLiteral("9 Test Cases")));
-        QVERIFY(app.driver().click(QStringLiteral("Add Test Case")));
-        QVERIFY(app.waitFor(QStringLiteral("testCaseDialog")));
-        app.settle();
+        QVERIFY(app.openTestCaseDialog(QStringLiteral("Add Test Case")));
         app.type(QStringLiteral("Tenth"));
         QTest::keyClick(app.window(), Qt::Key_Return);
         QCOMPARE(app.store().testCaseCount(), 10);
@@ -181,9 +169,7 @@ private slots:
 
         testing::TemporarySettings settings;
         AuthoringWindow app;
-        app.store().beginAddTestCase();
-        app.store().setDraftTitle(QStringLiteral("Login"));
-        app.store().addTestCase();
+        app.addTestCase(QStringLiteral("Login"));
         QVERIFY(app.show(list()));
         QVERIFY(app.waitForName(QStringLiteral("Login")));
         app.settle();
@@ -206,9 +192,7 @@ private slots:
     {
         testing::TemporarySettings settings;
         AuthoringWindow app;
-        app.store().beginAddTestCase();
-        app.store().setDraftTitle(QStringLiteral("Login"));
-        app.store().addTestCase();
+        app.addTestCase(QStringLiteral("Login"));
         QVERIFY(app.show(list()));
         QQuickItem *card = app.waitForName(QStringLiteral("Login"));
         QVERIFY(card);
