@@ -8,21 +8,13 @@ Item {
     id: shell
     objectName: "shellLayout"
 
-    // Each shell location's page; a location whose screen is still to come
-    // shows its heading.
+    // Each shell location's page.
     readonly property var pages: ({
         "logs": "LogsPage.qml",
         "settings": "SettingsPage.qml",
         "testcaselist": "TestCaseListPage.qml",
         "testcasedetails": "TestCaseDetailsPage.qml",
         "testcaseselection": "TestCaseSelectionPage.qml"
-    })
-    readonly property var headings: ({
-        "testcaselist": "Test Cases",
-        "testcasedetails": "Test Case",
-        "testcaseselection": "Select Test Creation Method",
-        "settings": "Settings",
-        "logs": "Logs"
     })
 
     ColumnLayout {
@@ -42,18 +34,15 @@ Item {
                 Layout.fillHeight: true
             }
 
-            // Shell pages change at once, without a transition.
+            // Shell pages change at once, without a transition. Only `source`
+            // is bound: giving a Loader `sourceComponent` as well clears the
+            // page that `source` has just loaded.
             Loader {
                 id: page
                 objectName: "shellPage"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 source: shell.pages[RootNavigator.shellPage] ?? ""
-                sourceComponent: shell.pages[RootNavigator.shellPage] ? undefined : pending
-            }
-            Component {
-                id: pending
-                PendingPage { heading: shell.headings[RootNavigator.shellPage] ?? "" }
             }
         }
 

@@ -33,7 +33,6 @@ list(APPEND TEVRA_QML_FILES
   app/LogoScreen.qml
   app/SplashScreen.qml
   app/NotFoundPage.qml
-  app/PendingPage.qml
   app/ShellLayout.qml
   app/TopBar.qml
   app/SideNavBar.qml
