@@ -19,8 +19,8 @@ Item {
 
     signal loaded(AnimationController controller)
 
-    readonly property real naturalWidth: isLoaded ? scene.item.implicitWidth : 0
-    readonly property real naturalHeight: isLoaded ? scene.item.implicitHeight : 0
+    readonly property real naturalWidth: isLoaded && scene.item ? scene.item.implicitWidth : 0
+    readonly property real naturalHeight: isLoaded && scene.item ? scene.item.implicitHeight : 0
 
     implicitWidth: !isLoaded ? 0 : hasSize ? size.width : naturalWidth * scaleFor(height)
     implicitHeight: !isLoaded ? 0 : hasSize ? size.height : naturalHeight
@@ -51,4 +51,9 @@ Item {
             view.loaded(view.controller)
         }
     }
+
+    // A view that goes away while its scene is still being made (a page
+    // left or a sheet closed at once) stops the making first; otherwise the
+    // engine finishes it in a context that no longer exists.
+    Component.onDestruction: scene.active = false
 }

@@ -51,6 +51,7 @@ Item {
     Accessible.name: rowName
     Accessible.description: actionLabel + " " + elementTypeLabel + " " + criteriaLabel
                             + (showsDetail ? " " + detailText : "")
+                            + (stepEnabled ? "" : ", disabled")
 
     Rectangle {
         id: card
