@@ -14,6 +14,7 @@ packages=(
   qt6-httpserver-dev qcoro-qt6-dev nlohmann-json3-dev libbenchmark-dev
   qt6-svg-dev fonts-material-design-icons-iconfont fonts-lato
   fonts-dejavu-core
+  xvfb xauth dbus at-spi2-core xdotool python3-pyatspi python3-xlib imagemagick
 )
 
 missing=()

@@ -1,0 +1,505 @@
+"""Drives the built TevraTests program the way a user does.
+
+Each journey gets a virtual X display, a D-Bus session with the accessibility
+bus on it, and a fresh home folder. Controls are found through the
+accessibility tree by their accessible names and operated with real pointer
+and keyboard events (xdotool), so what a journey asserts is what the window
+shows.
+
+Needs Debian's xvfb, dbus, at-spi2-core, xdotool, python3-pyatspi and
+imagemagick; run with /usr/bin/python3.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+# The accessibility client must talk to this journey's session bus, so the
+# environment is set up before pyatspi is imported (see Display.start).
+pyatspi = None
+
+# Generous limits: the machine is slow and shared with other tests.
+WAIT = float(os.environ.get("TEVRA_JOURNEY_WAIT", "30"))
+
+# What the Qt and QML engines print when a binding, a file or a component
+# goes wrong. Any of these fails the journey.
+QML_FAULT = re.compile(
+    r"(\.qml:\d+|qrc:/|QML |ReferenceError|TypeError|Binding loop|"
+    r"Cannot assign|Unable to assign|is not a type|non-existent property|"
+    r"QQmlComponent|QQmlContext|QQmlEngine)")
+
+
+class JourneyFailure(AssertionError):
+    pass
+
+
+def wait_for(condition, what, timeout=WAIT, interval=0.1):
+    """Waits until condition() returns something truthy and returns it."""
+    deadline = time.monotonic() + timeout
+    last_error = None
+    while True:
+        try:
+            value = condition()
+            if value:
+                return value
+        except Exception as error:  # the tree changes under our feet
+            last_error = error
+        if time.monotonic() > deadline:
+            detail = f" (last error: {last_error})" if last_error else ""
+            raise JourneyFailure(f"timed out after {timeout:.0f} s waiting for {what}{detail}")
+        time.sleep(interval)
+
+
+class Node:
+    """One accessible object with the few things a journey asks of it."""
+
+    def __init__(self, accessible):
+        self.acc = accessible
+
+    @property
+    def name(self):
+        return self.acc.name or ""
+
+    @property
+    def role(self):
+        return self.acc.getRoleName()
+
+    def state(self, state_name):
+        return self.acc.getState().contains(getattr(pyatspi, "STATE_" + state_name.upper()))
+
+    @property
+    def checked(self):
+        return self.state("checked")
+
+    @property
+    def showing(self):
+        return self.state("showing")
+
+    def extents(self):
+        return self.acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+    def centre(self):
+        box = self.extents()
+        return box.x + box.width // 2, box.y + box.height // 2
+
+    def text(self):
+        """The text a text field holds."""
+        try:
+            text = self.acc.queryText()
+            return text.getText(0, text.characterCount)
+        except NotImplementedError:
+            return ""
+
+    def description(self):
+        return self.acc.description or ""
+
+    def __repr__(self):
+        return f"<{self.role} {self.name!r}>"
+
+
+class Display:
+    """Xvfb with a D-Bus session bus; the accessibility bus starts on it."""
+
+    def __init__(self, folder, size="1400x1000x24"):
+        self.folder = folder
+        self.size = size
+        self.processes = []
+        self.env = None
+
+    def start(self):
+        read_fd, write_fd = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", self.size, "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        os.close(write_fd)
+        self.processes.append(xvfb)
+        number = b""
+        with os.fdopen(read_fd, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    raise JourneyFailure("Xvfb did not start")
+                number += chunk
+        display = ":" + number.decode().strip()
+        wait_for(lambda: subprocess.run(["xdotool", "getdisplaygeometry"], env={"DISPLAY": display},
+                                        capture_output=True).returncode == 0,
+                 "the X display to take connections")
+
+        env = dict(os.environ)
+        for key in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY",
+                    "QT_QPA_PLATFORM", "QT_QUICK_BACKEND", "QT_QPA_PLATFORMTHEME"):
+            env.pop(key, None)
+        env["DISPLAY"] = display
+        runtime_dir = os.path.join(self.folder, "runtime")
+        os.makedirs(runtime_dir, mode=0o700, exist_ok=True)
+        env["XDG_RUNTIME_DIR"] = runtime_dir
+        env["NO_AT_BRIDGE"] = "0"
+        dbus = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env, start_new_session=True)
+        self.processes.append(dbus)
+        address = dbus.stdout.readline().decode().strip()
+        if not address:
+            raise JourneyFailure("the D-Bus session bus did not start")
+        env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self.env = env
+
+        # The accessibility client in this process uses the same buses.
+        os.environ["DISPLAY"] = display
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+        os.environ["XDG_RUNTIME_DIR"] = runtime_dir
+        global pyatspi
+        import pyatspi as module
+        pyatspi = module
+        # Starts the accessibility bus and its registry before any program
+        # comes to register with them.
+        pyatspi.Registry.getDesktop(0)
+        return self
+
+    def screenshot(self, path):
+        subprocess.run(["import", "-display", self.env["DISPLAY"], "-window", "root", path],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+
+    def stop(self):
+        # The bus launcher and registry were started on our session bus;
+        # closing the bus ends them.
+        for process in reversed(self.processes):
+            try:
+                os.killpg(process.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        for process in self.processes:
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+
+    def close_window(self, window_id):
+        from Xlib import X, display, protocol
+        connection = display.Display(self.env["DISPLAY"])
+        try:
+            window = connection.create_resource_object("window", window_id)
+            protocols = connection.intern_atom("WM_PROTOCOLS")
+            delete = connection.intern_atom("WM_DELETE_WINDOW")
+            event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                                 data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+            window.send_event(event, event_mask=X.NoEventMask)
+            connection.flush()
+        finally:
+            connection.close()
+
+    # -- real input -------------------------------------------------------
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *[str(a) for a in args]], env=self.env, check=True, timeout=60)
+
+    def click_at(self, x, y, button=1):
+        self.xdotool("mousemove", "--sync", x, y)
+        self.xdotool("click", button)
+
+    def drag(self, start, end, steps=12):
+        self.xdotool("mousemove", "--sync", *start)
+        self.xdotool("mousedown", 1)
+        for i in range(1, steps + 1):
+            x = start[0] + (end[0] - start[0]) * i // steps
+            y = start[1] + (end[1] - start[1]) * i // steps
+            self.xdotool("mousemove", "--sync", x, y)
+            time.sleep(0.03)
+        time.sleep(0.2)
+        self.xdotool("mouseup", 1)
+
+    def key(self, *keys):
+        for key in keys:
+            self.xdotool("key", "--clearmodifiers", key)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", 20, "--", text)
+
+    def wheel(self, x, y, button, clicks=1):
+        self.xdotool("mousemove", "--sync", x, y)
+        self.xdotool("click", "--repeat", clicks, "--delay", 30, button)
+
+
+class App:
+    """The TevraTests program, started as the README starts it, with a home
+    folder of its own."""
+
+    def __init__(self, journey, home):
+        self.journey = journey
+        self.display = journey.display
+        self.home = home
+        self.process = None
+        self.stdout_path = None
+        self.stderr_path = None
+        self._root = None
+
+    def start(self):
+        env = dict(self.display.env)
+        env["HOME"] = self.home
+        env["XDG_CONFIG_HOME"] = os.path.join(self.home, ".config")
+        env["XDG_DATA_HOME"] = os.path.join(self.home, ".local", "share")
+        env["XDG_CACHE_HOME"] = os.path.join(self.home, ".cache")
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        # No platform theme: Qt's own file dialogs, which a journey fills in
+        # like a user does.
+        env["QT_QPA_PLATFORMTHEME"] = ""
+        run = len(self.journey.runs)
+        self.journey.runs.append(self)
+        self.stdout_path = os.path.join(self.journey.out, f"app-{run}.stdout")
+        self.stderr_path = os.path.join(self.journey.out, f"app-{run}.stderr")
+        self.process = subprocess.Popen(
+            [self.journey.app_path], env=env, cwd=self.home,
+            stdout=open(self.stdout_path, "wb"), stderr=open(self.stderr_path, "wb"),
+            start_new_session=True)
+        self._root = None
+        return self
+
+    def root(self):
+        if self._root is not None:
+            return self._root
+
+        def find():
+            desktop = pyatspi.Registry.getDesktop(0)
+            for index in range(desktop.childCount):
+                child = desktop.getChildAtIndex(index)
+                if child is not None and child.name == "TevraTests" and self._owned(child):
+                    return child
+            return None
+
+        self._root = Node(wait_for(find, "the TevraTests window on the accessibility bus", timeout=WAIT * 2))
+        return self._root
+
+    def _owned(self, app):
+        try:
+            return app.get_process_id() == self.process.pid
+        except Exception:
+            return True
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def quit(self):
+        """Closes the window as a user does (what a window manager sends when
+        its close button is pressed), and waits for the process."""
+        if not self.alive():
+            return
+        window = self.window_id()
+        if window:
+            self.display.close_window(int(window))
+        try:
+            self.process.wait(timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            os.killpg(self.process.pid, signal.SIGTERM)
+            self.process.wait(timeout=10)
+            raise JourneyFailure("the program did not end when its window was closed")
+
+    def kill(self):
+        if self.process and self.alive():
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait(timeout=10)
+
+    def window_id(self):
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+                                 "--name", "^TevraTests$"],
+                                env=self.display.env, capture_output=True, text=True)
+        ids = result.stdout.split()
+        return ids[0] if ids else None
+
+    # -- the accessibility tree ------------------------------------------
+
+    def nodes(self, include_hidden=False):
+        """Every accessible object of the program's windows, in tree order."""
+        out = []
+        root = self.root().acc
+        stack = [root]
+        while stack:
+            acc = stack.pop()
+            if acc is None:
+                continue
+            try:
+                if acc is not root and not include_hidden:
+                    states = acc.getState()
+                    if not states.contains(pyatspi.STATE_SHOWING) and not states.contains(pyatspi.STATE_VISIBLE):
+                        continue
+                out.append(Node(acc))
+                count = acc.childCount
+                stack.extend(acc.getChildAtIndex(i) for i in reversed(range(count)))
+            except Exception:
+                continue
+        return out
+
+    def find_all(self, name=None, role=None, match=None):
+        found = []
+        for node in self.nodes():
+            try:
+                if name is not None and node.name != name:
+                    continue
+                if role is not None and node.role != role:
+                    continue
+                if match is not None and not match(node):
+                    continue
+                box = node.extents()
+                if box.width <= 0 or box.height <= 0:
+                    continue
+                found.append(node)
+            except Exception:
+                continue
+        return found
+
+    def find(self, name=None, role=None, match=None, timeout=WAIT):
+        what = " ".join(p for p in (role or "", repr(name) if name is not None else "") if p) or "a control"
+        return wait_for(lambda: (self.find_all(name, role, match) or [None])[-1], what, timeout)
+
+    def gone(self, name, role=None, timeout=WAIT):
+        wait_for(lambda: not self.find_all(name, role), f"{name!r} to go away", timeout)
+
+    def has(self, name, role=None):
+        return bool(self.find_all(name, role))
+
+    def names(self):
+        return [node.name for node in self.nodes() if node.name]
+
+    def dump(self):
+        lines = []
+        for node in self.nodes():
+            try:
+                box = node.extents()
+                lines.append(f"{node.role:<16} {node.name!r} {box.x},{box.y} {box.width}x{box.height}"
+                             f"{' checked' if node.checked else ''}")
+            except Exception:
+                continue
+        return "\n".join(lines)
+
+    # -- acting as a user -------------------------------------------------
+
+    def click(self, name=None, role=None, node=None, button=1, match=None):
+        node = node or self.find(name, role, match)
+        x, y = node.centre()
+        self.display.click_at(x, y, button)
+        return node
+
+    def right_click(self, name=None, role=None, node=None):
+        return self.click(name, role, node, button=3)
+
+    def focus_window(self):
+        window = wait_for(self.window_id, "the program's X window")
+        self.display.xdotool("windowfocus", "--sync", window)
+
+    def fill(self, field_name, text, role=None):
+        """Clicks into a text field, replaces what it holds, and types."""
+        field = self.click(field_name, role)
+        self.display.key("ctrl+a")
+        self.display.type(text)
+        wait_for(lambda: text in field.text() or not field.text() == "", f"{field_name!r} to take the text")
+        return field
+
+    def qml_faults(self):
+        faults = []
+        for path in (self.stderr_path, self.stdout_path):
+            if path and os.path.exists(path):
+                with open(path, "r", errors="replace") as stream:
+                    faults += [line.rstrip() for line in stream if QML_FAULT.search(line)]
+        return faults
+
+
+class Journey:
+    """One journey: its display, its folder for output, and its programs."""
+
+    def __init__(self, name, config):
+        self.name = name
+        self.config = config
+        self.app_path = config["app"]
+        self.sdk = config["sdk"]
+        self.demo_target = config["target"]
+        self.out = os.path.join(config["out"], name)
+        shutil.rmtree(self.out, ignore_errors=True)
+        os.makedirs(self.out)
+        self.scratch = tempfile.mkdtemp(prefix=f"journey-{name}-")
+        self.display = Display(self.scratch)
+        self.runs = []
+        self.extra_processes = []
+
+    def new_home(self):
+        home = os.path.join(self.scratch, "home")
+        os.makedirs(home, exist_ok=True)
+        return home
+
+    def start_app(self, home=None):
+        return App(self, home or self.new_home()).start()
+
+    def spawn(self, args, **kwargs):
+        process = subprocess.Popen(args, start_new_session=True, **kwargs)
+        self.extra_processes.append(process)
+        return process
+
+    def processes_of(self, executable):
+        """Processes running `executable` that belong to this journey (they
+        carry its home folder in their environment)."""
+        marker = ("HOME=" + os.path.join(self.scratch, "home")).encode()
+        found = []
+        target = os.path.realpath(executable)
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                if os.path.realpath(f"/proc/{entry}/exe") != target:
+                    continue
+                with open(f"/proc/{entry}/environ", "rb") as stream:
+                    if marker in stream.read().split(b"\0"):
+                        found.append(int(entry))
+            except (FileNotFoundError, PermissionError, ProcessLookupError):
+                continue
+        return found
+
+    def run(self, body):
+        started = time.monotonic()
+        failure = None
+        try:
+            self.display.start()
+            body(self)
+            for app in self.runs:
+                faults = app.qml_faults()
+                if faults:
+                    raise JourneyFailure("QML reported faults:\n  " + "\n  ".join(faults))
+        except BaseException as error:
+            failure = error
+        if failure is not None:
+            shot = os.path.join(self.out, "failure.png")
+            try:
+                self.display.screenshot(shot)
+            except Exception:
+                pass
+            print(f"JOURNEY {self.name} FAILED after {time.monotonic() - started:.1f} s", file=sys.stderr)
+            traceback.print_exception(type(failure), failure, failure.__traceback__)
+            for app in self.runs:
+                faults = app.qml_faults()
+                if faults:
+                    print("QML faults:\n  " + "\n  ".join(faults), file=sys.stderr)
+            print(f"screenshot: {shot}", file=sys.stderr)
+            for app in self.runs:
+                try:
+                    print("--- accessible tree ---\n" + app.dump(), file=sys.stderr)
+                    break
+                except Exception:
+                    continue
+        for app in self.runs:
+            app.kill()
+        for process in self.extra_processes:
+            try:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait(timeout=10)
+            except (ProcessLookupError, subprocess.TimeoutExpired):
+                pass
+        self.display.stop()
+        shutil.rmtree(self.scratch, ignore_errors=True)
+        if failure is None:
+            print(f"JOURNEY {self.name} passed in {time.monotonic() - started:.1f} s")
+            return 0
+        return 1

@@ -1,0 +1,526 @@
+#!/usr/bin/python3
+"""Journeys through the built TevraTests program, with the demo SDK and the
+demo target as the Flutter side.
+
+    journeys.py --app TevraTests --sdk DEMO_SDK --target demo-target --out DIR NAME
+
+Each journey asserts what a user sees: texts, rows, statuses, files written,
+processes alive or gone.
+"""
+
+import argparse
+import json
+import os
+import re
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from harness import Journey, JourneyFailure, WAIT, wait_for  # noqa: E402
+
+
+def never(condition, message, seconds=4):
+    """Watches for a while that something does not happen."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        check(not condition(), message)
+        time.sleep(0.2)
+
+
+def check(condition, message):
+    if not condition:
+        raise JourneyFailure(message)
+
+
+# -- steps shared by several journeys ---------------------------------------
+
+def reach_list(app, consent="dismiss"):
+    """Waits through logo and splash for the list; then handles the consent
+    sheet, which opens a second after the shell."""
+    app.find("My Test Cases", timeout=WAIT * 2)
+    if consent == "dismiss":
+        app.find("Do not show this again.")
+        app.click("Dismiss")
+        app.gone("Do not show this again.")
+
+
+def fill_field(app, name, text):
+    field = app.click(name, "text")
+    app.display.key("ctrl+a")
+    if text:
+        app.display.type(text)
+    else:
+        app.display.key("BackSpace")
+    wait_for(lambda: field.text() == text, f"the field {name!r} to hold {text!r}")
+
+
+def choose_folder(app, folder):
+    """Fills in Qt's own folder chooser as a user does: types the path into
+    its name field and accepts."""
+    field = app.find(role="text", match=lambda node: node.name in ("Directory:", "File name:", "Directory", "File name"))
+    app.click(node=field)
+    app.display.key("ctrl+a")
+    app.display.type(folder)
+    app.display.key("Return")
+
+
+def choose_file(app, path):
+    choose_folder(app, path)
+
+
+def add_test_case(app, title, description=""):
+    app.click("Add Test Case")
+    fill_field(app, "Name", title)
+    if description:
+        fill_field(app, "Description", description)
+    app.click("Save")
+    app.gone("Name", "text")
+    app.find(title)
+
+
+def open_settings(app):
+    app.click("Settings", "push button")
+    app.find("Browse")
+
+
+def connect_auto(journey, app, project):
+    """Settings: the demo SDK, its device, Auto, Auto Connect, the project
+    folder; ends with the bottom bar showing the connection."""
+    open_settings(app)
+    app.click("Browse")
+    choose_folder(app, journey.sdk)
+    wait_for(lambda: any(journey.sdk in node.text() for node in app.find_all("Flutter SDK Path", "text")),
+             "the SDK path to show")
+    app.click("Refresh Simulators")
+    devices = app.find("Available Simulators")
+    app.click(node=devices)
+    app.click("Demo Device (demo-target)")
+    wait_for(lambda: "Demo Device" in app.find("Available Simulators").description(), "the device to be chosen")
+    app.click("Auto")
+    app.click("Auto Connect")
+    choose_folder(app, project)
+    app.find("Connected", timeout=WAIT * 2)
+    wait_for(lambda: journey.processes_of(journey.demo_target), "the demo target to run")
+
+
+CHIP_ROLES = ("radio button", "push button", "check box", "toggle button")
+
+
+def chips_padded(chips):
+    return tuple(chips) + (None,) * (3 - len(chips))
+
+
+def choose_chip(app, row_title, label):
+    """Taps a chip of a step editor row; a chip past the row's right edge is
+    brought into view first by dragging the row sideways, as a pointer user
+    would."""
+    def visible_chip():
+        row = app.find(row_title)
+        dialog = app.find("Add Test Step", "dialog")
+        right = dialog.extents().x + dialog.extents().width
+        for node in app.find_all(label, match=lambda n: n.role in CHIP_ROLES):
+            box = node.extents()
+            if box.y > row.extents().y and box.x >= dialog.extents().x and box.x + box.width <= right:
+                return node
+        return None
+
+    for _ in range(6):
+        chip = visible_chip()
+        if chip:
+            app.click(node=chip)
+            wait_for(lambda: any(n.checked for n in app.find_all(label, match=lambda n: n.role in CHIP_ROLES)),
+                     f"the chip {label!r} to be chosen")
+            return
+        heading = app.find(row_title).extents()
+        dialog = app.find("Add Test Step", "dialog").extents()
+        y = heading.y + heading.height + 26
+        app.display.drag((dialog.x + dialog.width - 60, y), (dialog.x + 60, y))
+    raise AssertionError(f"the chip {label!r} cannot be reached in the row {row_title!r}")
+
+
+def add_step(app, action, element=None, criteria=None, fields=(), option=None):
+    """Adds one step through the step editor: the chip rows, then the form's
+    fields, then the dialog's "Add Test Step"."""
+    app.click("Add Test Step", "push button")
+    app.find("Test Type")
+    choose_chip(app, "Test Type", action)
+    if element:
+        choose_chip(app, "Element Type", element)
+    if criteria:
+        choose_chip(app, "Criteria", criteria)
+    if option:
+        app.click(option)
+    for name, value in fields:
+        fill_field(app, name, value)
+    rows_before = len(app.find_all(match=lambda n: n.name.startswith("Reorder Step ")))
+    app.click(node=app.find_all("Add Test Step", "push button")[-1])
+    app.gone("Test Type")
+    wait_for(lambda: len(app.find_all(match=lambda n: n.name.startswith("Reorder Step "))) == rows_before + 1,
+             "the new step's row")
+
+
+def step_rows(app):
+    rows = app.find_all(role="list item", match=lambda n: re.fullmatch(r"Step \d+", n.name))
+    return sorted(rows, key=lambda n: int(n.name.split()[1]))
+
+
+def row_texts(app):
+    """What each step row says, top to bottom."""
+    return [row.description() for row in step_rows(app)]
+
+
+def row_description(app, number):
+    rows = app.find_all(f"Step {number}", "list item")
+    return rows[-1].description() if rows else None
+
+
+def drag_row(app, number, onto):
+    """Drags step `number` by its handle onto the place of step `onto`."""
+    handle = app.find(f"Reorder Step {number}")
+    target = app.find(f"Step {onto}", "list item").extents()
+    app.display.drag(handle.centre(), (handle.centre()[0], target.y + 4), steps=20)
+
+
+def tab_to(app, name, role=None, presses=80):
+    """Presses Tab until the control named `name` has the keyboard focus."""
+    for _ in range(presses):
+        focused = app.find_all(name, role, match=lambda n: n.state("focused"))
+        if focused:
+            return focused[-1]
+        app.display.key("Tab")
+        time.sleep(0.05)
+    raise AssertionError(f"Tab never reached {name!r}")
+
+
+def step_status(app, number):
+    """The status a step row names in words."""
+    prefix = f"Step {number}: "
+    nodes = app.find_all(match=lambda node: node.name.startswith(prefix))
+    return nodes[-1].name[len(prefix):] if nodes else None
+
+
+def wait_status(app, number, status, timeout=WAIT * 2):
+    wait_for(lambda: step_status(app, number) == status, f"step {number} to be {status}", timeout)
+
+
+# -- the journeys -------------------------------------------------------------
+
+def first_start(journey):
+    app = journey.start_app()
+    # Logo, then splash, then the list.
+    app.root()
+    app.find("My Test Cases", timeout=WAIT * 2)
+    app.find("0 Test Cases")
+    app.find("No Test Cases Available")
+    app.click("Do not show this again.", "check box")
+    wait_for(lambda: app.find("Do not show this again.", "check box").checked, "the box to be ticked")
+    app.click("Dismiss", "push button")
+    app.gone("Do not show this again.")
+    app.quit()
+
+    again = journey.start_app(app.home)
+    again.find("My Test Cases", timeout=WAIT * 2)
+    # The consent sheet would open a second after the shell.
+    never(lambda: again.has("Do not show this again."), "the consent sheet came back after a restart")
+    again.quit()
+
+
+def connect(journey):
+    app = journey.start_app()
+    reach_list(app)
+    open_settings(app)
+    app.find("Flutter SDK not set")
+    project = os.path.join(journey.scratch, "project")
+    os.makedirs(project, exist_ok=True)
+    connect_auto(journey, app, project)
+    check(app.has("Disconnect & Stop App"), "the connect button did not turn into 'Disconnect & Stop App'")
+    app.quit()
+
+
+STEPS_THAT_PASS = [
+    # (chips, fields, extra)
+    (("Tap", "Button", "With Key"), (("Key", "increment_button"),), None),
+    (("Enter Input", "TextField", "With Key"), (("Key", "email_field"), ("Content", "tester@example.com")), None),
+    (("Verify", "Text", "With Key"), (("Key", "title_text"),), "Is Visible"),
+    (("Scroll", "ListView", "Until Visible"), (("Key", "product_list"), ("Item Key", "product_30")), None),
+    (("Wait",), (("Wait for", "1"),), None),
+    (("Drag & Drop", "Widget", "Source to Target"), (("Source Key", "drag_source"), ("Target Key", "basket")), None),
+    (("Find", "Button", "With Key"), (("Key", "login_button"),), None),
+]
+
+
+def author_and_pass(journey):
+    app = journey.start_app()
+    reach_list(app)
+    project = os.path.join(journey.scratch, "project")
+    os.makedirs(project, exist_ok=True)
+    connect_auto(journey, app, project)
+
+    app.click("Test Cases", "push button")
+    add_test_case(app, "Demo shop", "Adds one, fills the form, scrolls and drags")
+    app.click("Demo shop")
+    app.find("No Test Steps Available")
+    for chips, fields, option in STEPS_THAT_PASS:
+        add_step(app, *chips_padded(chips), fields=fields, option=option)
+    rows = len(STEPS_THAT_PASS)
+    wait_for(lambda: step_status(app, rows) == "Not run", f"{rows} step rows")
+
+    # Reorder: the Wait step (5) goes above the Verify step (3).
+    before = row_texts(app)
+    drag_row(app, 5, 3)
+    wait_for(lambda: row_texts(app) != before, "the rows to change order")
+    after = row_texts(app)
+    check(after[2] == before[4], f"the dragged step is not third: {after}")
+
+    # Disable the last step through its menu.
+    app.right_click(f"Step {rows}")
+    app.click("Disable", match=lambda node: node.role in ("menu item", "push button"))
+    wait_for(lambda: app.find_all(f"Reorder Step {rows}") and "Disabled" in (row_description(app, rows) or "Disabled"),
+             "the last step to be disabled")
+
+    app.click("Run Steps")
+    for number in range(1, rows):
+        wait_status(app, number, "Passed", timeout=WAIT * 3)
+    app.find("Done", timeout=WAIT * 2)
+    check(step_status(app, rows) == "Not run", "the disabled step ran")
+    app.click("Done")
+    app.gone("Done")
+    for number in range(1, rows + 1):
+        wait_status(app, number, "Not run")
+    app.quit()
+
+
+def fail_and_logs(journey):
+    app = journey.start_app()
+    reach_list(app)
+    open_settings(app)
+    logging_switch = app.find(match=lambda node: node.name.startswith("Enable test logging"))
+    app.click(node=logging_switch)
+    wait_for(lambda: app.find(match=lambda node: node.name.startswith("Enable test logging")).checked,
+             "test logging to be on")
+    project = os.path.join(journey.scratch, "project")
+    os.makedirs(project, exist_ok=True)
+    connect_auto(journey, app, project)
+
+    app.click("Test Cases", "push button")
+    add_test_case(app, "Missing key")
+    app.click("Missing key")
+    add_step(app, "Tap", "Button", "With Key", fields=(("Key", "no_such_key"),))
+    app.click("Run Steps")
+    wait_status(app, 1, "Failed", timeout=WAIT * 3)
+    app.find("Test Step Failed")
+    app.click("Dismiss")
+    app.gone("Test Step Failed")
+
+    app.click("Logs", "push button")
+    app.find("Test Logs")
+    entries = lambda: app.find_all(role="list item")
+    wait_for(lambda: len(entries()) >= 3, "the run's log entries")
+    all_rows = [node.name for node in entries()]
+    check(any("no_such_key" in name for name in all_rows), f"no entry names the failed step: {all_rows}")
+
+    app.click("Filter By")
+    app.click("ERROR", match=lambda node: node.role != "combo box")
+    wait_for(lambda: 0 < len(entries()) < len(all_rows), "the ERROR filter to narrow the list")
+    errors = [node.name for node in entries()]
+    check(all("no_such_key" in name or "rror" in name or "ail" in name for name in errors), f"non-error rows: {errors}")
+
+    app.click("Filter By")
+    app.click("All Logs", match=lambda node: node.role != "combo box")
+    wait_for(lambda: len(entries()) == len(all_rows), "all rows back")
+    fill_field(app, "Search logs...", "no_such_key")
+    wait_for(lambda: 0 < len(entries()) < len(all_rows) and all("no_such_key" in n.name for n in entries()),
+             "the search to narrow the list")
+
+    exported = os.path.join(journey.scratch, "exported-logs.txt")
+    app.click("Export Logs")
+    choose_file(app, exported)
+    app.find("Logs Exported")
+    wait_for(lambda: os.path.exists(exported), "the exported log file")
+    with open(exported, encoding="utf-8") as stream:
+        lines = stream.read().splitlines()
+    check(any("no_such_key" in line for line in lines), f"the export lacks the failure: {lines[:20]}")
+    check(any("TEVRA_ERROR" in line for line in lines), "the export lacks the error entry")
+    app.click("OK")
+    app.quit()
+
+
+def share(journey):
+    app = journey.start_app()
+    reach_list(app)
+    add_test_case(app, "Shared case", "Travels as a file")
+    app.click("Shared case")
+    add_step(app, "Tap", "Button", "With Key", fields=(("Key", "increment_button"),))
+    add_step(app, "Wait", fields=(("Wait for", "2"),))
+    app.click("Back to My Test Cases")
+
+    exported = os.path.join(journey.scratch, "shared-case.json")
+    app.right_click("Shared case")
+    app.click("Export JSON", match=lambda node: node.role in ("menu item", "push button"))
+    choose_file(app, exported)
+    app.find("Export Successful", timeout=WAIT * 2)
+    app.click("OK")
+    with open(exported, encoding="utf-8") as stream:
+        document = json.load(stream)
+    check(document.get("title") == "Shared case", f"exported title: {document.get('title')}")
+    check(len(document.get("steps", [])) == 2, "the export does not hold both steps")
+
+    app.click("Delete Shared case")
+    app.find("Delete Test Case")
+    app.click("Yes")
+    app.gone("Shared case")
+    app.find("0 Test Cases")
+
+    for expected in ("Shared case", "Shared case - Copy"):
+        app.click("Import Test Case")
+        choose_file(app, exported)
+        app.find("Import Successful", timeout=WAIT * 2)
+        app.click("OK")
+        app.find(expected)
+    app.find("2 Test Cases")
+    app.click("Shared case - Copy")
+    wait_for(lambda: step_status(app, 2) == "Not run", "both imported steps")
+    texts = row_texts(app)
+    check(any("increment_button" in text for text in texts), f"imported steps: {texts}")
+    app.quit()
+
+
+def disconnect(journey):
+    app = journey.start_app()
+    reach_list(app)
+    project = os.path.join(journey.scratch, "project")
+    os.makedirs(project, exist_ok=True)
+    connect_auto(journey, app, project)
+    tool = os.path.join(journey.sdk, "bin", "flutter")
+    check(journey.processes_of(journey.demo_target), "no demo target runs")
+    app.click("Disconnect & Stop App")
+    app.find("No connection", timeout=WAIT * 2)
+    wait_for(lambda: not journey.processes_of(journey.demo_target), "the demo target to end")
+    wait_for(lambda: not journey.processes_of(tool), "the flutter tool to end")
+
+    # Manual: a demo target started by hand, its address typed in.
+    env = dict(journey.display.env, HOME=os.path.join(journey.scratch, "home"))
+    target = journey.spawn([journey.demo_target], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env)
+    address = None
+    while address is None:
+        line = target.stdout.readline().decode()
+        check(line, "the demo target printed no address")
+        found = re.search(r"(http://127\.0\.0\.1:\d+/\S+)", line)
+        address = found.group(1) if found else None
+
+    app.click("Manual")
+    fill_field(app, "Dart VM Service URL", address)
+    app.click("Manual Connect")
+    app.find("Connected", timeout=WAIT * 2)
+    app.click("Test Cases", "push button")
+    add_test_case(app, "One tap")
+    app.click("One tap")
+    add_step(app, "Tap", "Button", "With Key", fields=(("Key", "increment_button"),))
+    app.click("Run Steps")
+    wait_status(app, 1, "Passed", timeout=WAIT * 3)
+    app.click("Done", timeout=None) if False else app.click("Done")
+    open_settings(app)
+    app.click("Disconnect")
+    app.find("No connection", timeout=WAIT * 2)
+    check(target.poll() is None, "a manual disconnect must leave the app running")
+    app.quit()
+
+
+def restart(journey):
+    app = journey.start_app()
+    reach_list(app)
+    add_test_case(app, "Kept across restarts")
+    app.click("Kept across restarts")
+    add_step(app, "Tap", "Button", "With Key", fields=(("Key", "increment_button"),))
+    open_settings(app)
+    app.click("Browse")
+    choose_folder(app, journey.sdk)
+    app.click("Refresh Simulators")
+    app.click("Available Simulators")
+    app.click("Demo Device (demo-target)")
+    wait_for(lambda: "Demo Device" in app.find("Available Simulators").description(), "the device to be chosen")
+    logging_switch = lambda: app.find(match=lambda node: node.name.startswith("Enable test logging"))
+    app.click(node=logging_switch())
+    wait_for(lambda: logging_switch().checked, "test logging to be on")
+    app.quit()
+
+    again = journey.start_app(app.home)
+    reach_list(again, consent=None)
+    again.find("Kept across restarts")
+    again.find("1 Test Cases")
+    open_settings(again)
+    wait_for(lambda: any(journey.sdk in node.text() for node in again.find_all("Flutter SDK Path", "text")),
+             "the SDK path after the restart")
+    wait_for(lambda: "Demo Device" in again.find("Available Simulators").description(),
+             "the selected device after the restart")
+    check(again.find(match=lambda node: node.name.startswith("Enable test logging")).checked,
+          "test logging was not kept")
+    again.click("Test Cases", "push button")
+    again.click("Kept across restarts")
+    wait_for(lambda: step_status(again, 1) == "Not run", "the step after the restart")
+    again.quit()
+
+
+def keyboard(journey):
+    app = journey.start_app()
+    reach_list(app)
+    app.focus_window()
+    # Tab to "Add Test Case" and press it.
+    tab_to(app, "Add Test Case")
+    app.display.key("space")
+    app.find("Name", "text")
+    app.display.type("Typed only")
+    app.display.key("Tab")
+    app.display.type("Made without the pointer")
+    app.display.key("Return")
+    app.find("Typed only")
+    app.gone("Name", "text")
+    tab_to(app, "Typed only")
+    app.display.key("Return")
+    app.find("No Test Steps Available")
+    tab_to(app, "Add Test Step")
+    app.display.key("space")
+    app.find("Test Type")
+    for chip in ("Tap", "Button", "With Key"):
+        tab_to(app, chip)
+        app.display.key("space")
+        wait_for(lambda: app.find(chip).checked, f"{chip!r} to be chosen")
+    wait_for(lambda: app.find_all("Key", "text"), "the key field")
+    tab_to(app, "Key", "text")
+    app.display.type("increment_button")
+    app.display.key("Return")
+    app.gone("Test Type")
+    wait_for(lambda: step_status(app, 1) == "Not run", "the new step's row")
+    check(any("increment_button" in text for text in row_texts(app)), "the step does not name its key")
+    app.quit()
+
+
+JOURNEYS = {
+    "first_start": first_start,
+    "connect": connect,
+    "author_and_pass": author_and_pass,
+    "fail_and_logs": fail_and_logs,
+    "share": share,
+    "disconnect": disconnect,
+    "restart": restart,
+    "keyboard": keyboard,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--sdk", required=True)
+    parser.add_argument("--target", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("journey", choices=sorted(JOURNEYS))
+    args = parser.parse_args()
+    config = {key: os.path.abspath(value) for key, value in
+              (("app", args.app), ("sdk", args.sdk), ("target", args.target), ("out", args.out))}
+    return Journey(args.journey, config).run(JOURNEYS[args.journey])
+
+
+if __name__ == "__main__":
+    sys.exit(main())
