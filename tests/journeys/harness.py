@@ -296,9 +296,14 @@ class App:
         try:
             self.process.wait(timeout=WAIT)
         except subprocess.TimeoutExpired:
+            # Keep where it stands for whoever reads the failure.
+            stacks = os.path.join(self.journey.out, "stacks-at-close.txt")
+            with open(stacks, "wb") as out:
+                subprocess.run(["gdb", "-p", str(self.process.pid), "-batch", "-ex", "thread apply all bt 30"],
+                               stdout=out, stderr=subprocess.STDOUT, timeout=120)
             os.killpg(self.process.pid, signal.SIGTERM)
             self.process.wait(timeout=10)
-            raise JourneyFailure("the program did not end when its window was closed")
+            raise JourneyFailure(f"the program did not end when its window was closed (stacks: {stacks})")
 
     def kill(self):
         if self.process and self.alive():
@@ -379,8 +384,8 @@ class App:
 
     # -- acting as a user -------------------------------------------------
 
-    def click(self, name=None, role=None, node=None, button=1, match=None):
-        node = node or self.find(name, role, match)
+    def click(self, name=None, role=None, node=None, button=1, match=None, timeout=WAIT):
+        node = node or self.find(name, role, match, timeout=timeout)
         x, y = node.centre()
         self.display.click_at(x, y, button)
         return node

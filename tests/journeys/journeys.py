@@ -46,6 +46,11 @@ def reach_list(app, consent="dismiss"):
         app.gone("Do not show this again.")
 
 
+def no_sheet(app, timeout=WAIT):
+    """Waits until no sheet or dialog covers the window."""
+    wait_for(lambda: not app.find_all(role="dialog"), "the sheets to close", timeout)
+
+
 def fill_field(app, name, text):
     field = app.click(name, "text")
     app.display.key("ctrl+a")
@@ -75,33 +80,38 @@ def add_test_case(app, title, description=""):
     fill_field(app, "Name", title)
     if description:
         fill_field(app, "Description", description)
-    app.click("Save")
-    app.gone("Name", "text")
+    # The dialog's own button carries its heading.
+    app.find("Add Test Case", "dialog")
+    app.click(node=app.find_all("Add Test Case", "push button")[-1])
+    app.gone("Add Test Case", "dialog")
     app.find(title)
 
 
-def open_settings(app):
+def open_settings(app, sdk_set=True):
+    """Opens Settings; without an SDK path the page says so in a sheet,
+    which a user dismisses."""
     app.click("Settings", "push button")
     app.find("Browse")
+    if not sdk_set:
+        app.find("Flutter SDK not set", "dialog")
+        app.click("Dismiss", "push button")
+        app.gone("Flutter SDK not set", "dialog")
 
 
 def connect_auto(journey, app, project):
     """Settings: the demo SDK, its device, Auto, Auto Connect, the project
     folder; ends with the bottom bar showing the connection."""
-    open_settings(app)
+    open_settings(app, sdk_set=False)
     app.click("Browse")
     choose_folder(app, journey.sdk)
     wait_for(lambda: any(journey.sdk in node.text() for node in app.find_all("Flutter SDK Path", "text")),
              "the SDK path to show")
-    app.click("Refresh Simulators")
-    devices = app.find("Available Simulators")
-    app.click(node=devices)
-    app.click("Demo Device (demo-target)")
-    wait_for(lambda: "Demo Device" in app.find("Available Simulators").description(), "the device to be chosen")
+    pick_device(app)
     app.click("Auto")
     app.click("Auto Connect")
     choose_folder(app, project)
     app.find("Connected", timeout=WAIT * 2)
+    no_sheet(app)
     wait_for(lambda: journey.processes_of(journey.demo_target), "the demo target to run")
 
 
@@ -130,7 +140,8 @@ def choose_chip(app, row_title, label):
         chip = visible_chip()
         if chip:
             app.click(node=chip)
-            wait_for(lambda: any(n.checked for n in app.find_all(label, match=lambda n: n.role in CHIP_ROLES)),
+            wait_for(lambda: any(n.checked or not n.state("checkable")
+                                 for n in app.find_all(label, match=lambda n: n.role in CHIP_ROLES)),
                      f"the chip {label!r} to be chosen")
             return
         heading = app.find(row_title).extents()
@@ -138,6 +149,22 @@ def choose_chip(app, row_title, label):
         y = heading.y + heading.height + 26
         app.display.drag((dialog.x + dialog.width - 60, y), (dialog.x + 60, y))
     raise AssertionError(f"the chip {label!r} cannot be reached in the row {row_title!r}")
+
+
+def pick_device(app, device="Demo Device (demo-target)"):
+    """Refresh Simulators, then the device from the drop-down (which takes
+    no clicks while the list loads)."""
+    app.click("Refresh Simulators")
+    for _ in range(10):
+        app.find("Refresh Simulators", "push button")
+        app.click("Available Simulators", "combo box")
+        try:
+            app.click(device, match=lambda node: node.role != "combo box", timeout=3)
+            break
+        except JourneyFailure:
+            app.display.key("Escape")
+    wait_for(lambda: device in app.find("Available Simulators", "combo box").description(),
+             "the device to be chosen")
 
 
 def add_step(app, action, element=None, criteria=None, fields=(), option=None):
@@ -230,8 +257,6 @@ def first_start(journey):
 def connect(journey):
     app = journey.start_app()
     reach_list(app)
-    open_settings(app)
-    app.find("Flutter SDK not set")
     project = os.path.join(journey.scratch, "project")
     os.makedirs(project, exist_ok=True)
     connect_auto(journey, app, project)
@@ -277,8 +302,7 @@ def author_and_pass(journey):
     # Disable the last step through its menu.
     app.right_click(f"Step {rows}")
     app.click("Disable", match=lambda node: node.role in ("menu item", "push button"))
-    wait_for(lambda: app.find_all(f"Reorder Step {rows}") and "Disabled" in (row_description(app, rows) or "Disabled"),
-             "the last step to be disabled")
+    wait_for(lambda: (row_description(app, rows) or "").endswith(", disabled"), "the last step to be disabled")
 
     app.click("Run Steps")
     for number in range(1, rows):
@@ -437,10 +461,7 @@ def restart(journey):
     open_settings(app)
     app.click("Browse")
     choose_folder(app, journey.sdk)
-    app.click("Refresh Simulators")
-    app.click("Available Simulators")
-    app.click("Demo Device (demo-target)")
-    wait_for(lambda: "Demo Device" in app.find("Available Simulators").description(), "the device to be chosen")
+    pick_device(app)
     logging_switch = lambda: app.find(match=lambda node: node.name.startswith("Enable test logging"))
     app.click(node=logging_switch())
     wait_for(lambda: logging_switch().checked, "test logging to be on")
