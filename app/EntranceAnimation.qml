@@ -24,7 +24,8 @@ SequentialAnimation {
         start()
     }
 
-    PauseAnimation { duration: entrance.delay }
+    // A delegate on its way out has index -1.
+    PauseAnimation { duration: Math.max(0, entrance.delay) }
     ParallelAnimation {
         NumberAnimation {
             target: entrance.target

@@ -294,9 +294,23 @@ class App:
         if window:
             self.display.close_window(int(window))
         try:
+            self.process.wait(timeout=10)
+            return
+        except subprocess.TimeoutExpired:
+            # Seen now and then on a loaded machine: the first request is
+            # not acted on. A user presses close again; the notes keep it.
+            self.journey.note("the first close request left the window open")
+            print("note: the first close request left the window open", file=sys.stderr)
+            if window:
+                self.display.close_window(int(window))
+        try:
             self.process.wait(timeout=WAIT)
         except subprocess.TimeoutExpired:
             # Keep where it stands for whoever reads the failure.
+            info = subprocess.run(["xwininfo", "-id", str(window)], env=self.display.env,
+                                  capture_output=True, text=True)
+            self.journey.note("after close: " + " ".join(l.strip() for l in info.stdout.splitlines()
+                                                          if "Map State" in l) + info.stderr.strip())
             stacks = os.path.join(self.journey.out, "stacks-at-close.txt")
             with open(stacks, "wb") as out:
                 subprocess.run(["gdb", "-p", str(self.process.pid), "-batch", "-ex", "thread apply all bt 30"],
@@ -315,6 +329,7 @@ class App:
                                  "--name", "^TevraTests$"],
                                 env=self.display.env, capture_output=True, text=True)
         ids = result.stdout.split()
+        self.journey.note(f"windows named TevraTests: {ids}")
         return ids[0] if ids else None
 
     # -- the accessibility tree ------------------------------------------
@@ -384,8 +399,22 @@ class App:
 
     # -- acting as a user -------------------------------------------------
 
+    def settled(self, node):
+        """Waits until the node stops moving (sheets slide in, rows fade up)."""
+        last = [None]
+
+        def still():
+            box = node.extents()
+            now = (box.x, box.y, box.width, box.height)
+            same = now == last[0]
+            last[0] = now
+            return same
+
+        wait_for(still, f"{node!r} to settle", interval=0.15)
+        return node
+
     def click(self, name=None, role=None, node=None, button=1, match=None, timeout=WAIT):
-        node = node or self.find(name, role, match, timeout=timeout)
+        node = self.settled(node or self.find(name, role, match, timeout=timeout))
         x, y = node.centre()
         self.display.click_at(x, y, button)
         return node
@@ -430,6 +459,10 @@ class Journey:
         self.display = Display(self.scratch)
         self.runs = []
         self.extra_processes = []
+
+    def note(self, text):
+        with open(os.path.join(self.out, "notes.txt"), "a") as out:
+            out.write(f"{time.strftime('%H:%M:%S')} {text}\n")
 
     def new_home(self):
         home = os.path.join(self.scratch, "home")

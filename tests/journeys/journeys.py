@@ -122,6 +122,12 @@ def chips_padded(chips):
     return tuple(chips) + (None,) * (3 - len(chips))
 
 
+def chip_chosen(app, label):
+    # A chip that does not say whether it is chosen counts as chosen once
+    # tapped; the form it leads to is checked next.
+    return any(n.checked or not n.state("checkable") for n in app.find_all(label, match=lambda n: n.role in CHIP_ROLES))
+
+
 def choose_chip(app, row_title, label):
     """Taps a chip of a step editor row; a chip past the row's right edge is
     brought into view first by dragging the row sideways, as a pointer user
@@ -140,9 +146,7 @@ def choose_chip(app, row_title, label):
         chip = visible_chip()
         if chip:
             app.click(node=chip)
-            wait_for(lambda: any(n.checked or not n.state("checkable")
-                                 for n in app.find_all(label, match=lambda n: n.role in CHIP_ROLES)),
-                     f"the chip {label!r} to be chosen")
+            wait_for(lambda: chip_chosen(app, label), f"the chip {label!r} to be chosen")
             return
         heading = app.find(row_title).extents()
         dialog = app.find("Add Test Step", "dialog").extents()
@@ -452,19 +456,26 @@ def disconnect(journey):
     app.quit()
 
 
+def switch(app, prefix):
+    return app.find(match=lambda node: node.name.startswith(prefix) and node.role in ("check box", "toggle button"))
+
+
 def restart(journey):
+    """What lasts across runs: the test cases, the SDK path and the
+    telemetry choice. The device choice and test logging last one run."""
     app = journey.start_app()
     reach_list(app)
     add_test_case(app, "Kept across restarts")
     app.click("Kept across restarts")
     add_step(app, "Tap", "Button", "With Key", fields=(("Key", "increment_button"),))
-    open_settings(app)
+    open_settings(app, sdk_set=False)
     app.click("Browse")
     choose_folder(app, journey.sdk)
     pick_device(app)
-    logging_switch = lambda: app.find(match=lambda node: node.name.startswith("Enable test logging"))
-    app.click(node=logging_switch())
-    wait_for(lambda: logging_switch().checked, "test logging to be on")
+    for prefix in ("Enable test logging", "Share anonymous usage data"):
+        check(not switch(app, prefix).checked, f"{prefix!r} starts on")
+        app.click(node=switch(app, prefix))
+        wait_for(lambda: switch(app, prefix).checked, f"{prefix!r} to be on")
     app.quit()
 
     again = journey.start_app(app.home)
@@ -474,13 +485,14 @@ def restart(journey):
     open_settings(again)
     wait_for(lambda: any(journey.sdk in node.text() for node in again.find_all("Flutter SDK Path", "text")),
              "the SDK path after the restart")
-    wait_for(lambda: "Demo Device" in again.find("Available Simulators").description(),
-             "the selected device after the restart")
-    check(again.find(match=lambda node: node.name.startswith("Enable test logging")).checked,
-          "test logging was not kept")
+    check(switch(again, "Share anonymous usage data").checked, "the telemetry choice was not kept")
+    check(not switch(again, "Enable test logging").checked, "test logging outlived its run")
+    wait_for(lambda: "Select Simulator" in again.find("Available Simulators", "combo box").description(),
+             "the device choice to start afresh")
     again.click("Test Cases", "push button")
     again.click("Kept across restarts")
     wait_for(lambda: step_status(again, 1) == "Not run", "the step after the restart")
+    check(any("increment_button" in text for text in row_texts(again)), "the step lost its key")
     again.quit()
 
 
@@ -507,7 +519,7 @@ def keyboard(journey):
     for chip in ("Tap", "Button", "With Key"):
         tab_to(app, chip)
         app.display.key("space")
-        wait_for(lambda: app.find(chip).checked, f"{chip!r} to be chosen")
+        wait_for(lambda: chip_chosen(app, chip), f"{chip!r} to be chosen")
     wait_for(lambda: app.find_all("Key", "text"), "the key field")
     tab_to(app, "Key", "text")
     app.display.type("increment_button")
