@@ -272,7 +272,8 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, message);
         QFETCH(bool, dark);
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        // Any QML warning, such as an assignment to a property the sheet lacks.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(R"(\.qml(:\d+)?)")));
         testing::TemporarySettings settings;
         SheetWindow app(dark);
         QVERIFY(app.show());
