@@ -34,18 +34,35 @@ ColumnLayout {
         // Keeps a chip clear of the arrows at the edges.
         readonly property real edgeWidth: 64
 
-        function scrollTo(x) {
+        function scrollTo(x, animated) {
             const last = chips.originX + Math.max(0, chips.contentWidth - chips.width)
-            chips.contentX = Math.max(chips.originX, Math.min(last, x))
+            const target = Math.max(chips.originX, Math.min(last, x))
+            glide.stop()
+            if (animated) {
+                glide.to = target
+                glide.start()
+            } else {
+                chips.contentX = target
+            }
         }
         // Moves the row sideways by `delta` pixels, staying within its chips.
-        function scrollBy(delta) { scrollTo(chips.contentX + delta) }
+        function scrollBy(delta, animated) {
+            scrollTo((glide.running ? glide.to : chips.contentX) + delta, animated)
+        }
         // Brings a chip fully into view, clear of the edge arrows.
         function reveal(chip) {
             if (chip.x - edgeWidth < chips.contentX)
-                scrollTo(chip.x - edgeWidth)
+                scrollTo(chip.x - edgeWidth, true)
             else if (chip.x + chip.width + edgeWidth > chips.contentX + chips.width)
-                scrollTo(chip.x + chip.width + edgeWidth - chips.width)
+                scrollTo(chip.x + chip.width + edgeWidth - chips.width, true)
+        }
+
+        NumberAnimation {
+            id: glide
+            target: chips
+            property: "contentX"
+            duration: 180
+            easing.type: Easing.OutCubic
         }
 
         ListView {
@@ -57,10 +74,6 @@ ColumnLayout {
             boundsBehavior: Flickable.StopAtBounds
             model: selector.choices
             activeFocusOnTab: false
-            Behavior on contentX {
-                enabled: !chips.moving
-                NumberAnimation { duration: 180; easing.type: Easing.OutCubic }
-            }
 
             // A mouse wheel turns the row sideways; a touchpad's own sideways
             // swipe still scrolls it too.
@@ -69,7 +82,7 @@ ColumnLayout {
                 onWheel: (event) => {
                     const delta = Math.abs(event.angleDelta.x) > Math.abs(event.angleDelta.y) ? event.angleDelta.x
                                                                                                : event.angleDelta.y
-                    strip.scrollBy(-delta)
+                    strip.scrollBy(-delta, false)
                 }
             }
 
@@ -127,7 +140,7 @@ ColumnLayout {
             edge: Qt.LeftEdge
             shown: !chips.atXBeginning
             name: "Scroll " + selector.title + " left"
-            onPressed: strip.scrollBy(-chips.width * 0.6)
+            onPressed: strip.scrollBy(-chips.width * 0.6, true)
         }
         ScrollEdge {
             objectName: "scrollRight"
@@ -135,7 +148,7 @@ ColumnLayout {
             edge: Qt.RightEdge
             shown: !chips.atXEnd
             name: "Scroll " + selector.title + " right"
-            onPressed: strip.scrollBy(chips.width * 0.6)
+            onPressed: strip.scrollBy(chips.width * 0.6, true)
         }
     }
 
@@ -170,8 +183,7 @@ ColumnLayout {
                 }
             }
         }
-        // Taps on the fade do not reach the half-hidden chip below it.
-        MouseArea { anchors.fill: parent }
+        // The fade itself lets taps through to the half-hidden chip below.
         RoundButton {
             width: 32
             height: 32
