@@ -138,13 +138,16 @@ Rectangle {
         Switch {
             id: control
             Layout.alignment: Qt.AlignVCenter
-            checkable: false
+            // A check box to assistive tools, announced on or off. The setting
+            // decides what it shows: after a toggle the switch follows the
+            // setting again (turning telemetry on may first ask for consent).
             checked: row.checkedValue
             padding: 0
             Accessible.name: row.text
-            Accessible.checkable: true
-            Accessible.checked: row.checkedValue
-            onClicked: row.activated()
+            onToggled: {
+                row.activated()
+                checked = Qt.binding(() => row.checkedValue)
+            }
             indicator: Rectangle {
                 implicitWidth: 46
                 implicitHeight: 26
