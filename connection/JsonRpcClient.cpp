@@ -2,6 +2,7 @@
 
 #include <QWebSocket>
 
+#include "connection/AuthCode.h"
 #include "connection/ConnectionErrors.h"
 #include "model/JsonText.h"
 

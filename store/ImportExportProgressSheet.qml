@@ -123,7 +123,7 @@ Rectangle {
                 height: parent.height
                 radius: height
                 color: "white"
-                XAnimator on x {
+                NumberAnimation on x {
                     running: bar.visible
                     loops: Animation.Infinite
                     from: -run.width

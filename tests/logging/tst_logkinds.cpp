@@ -207,7 +207,8 @@ private slots:
         row("driver: SDK not set", "Flutter SDK path is not set", K::general, "error", "error");
         row("driver: executable missing", "Flutter executable not found at ", K::general, "error", "error");
         row("auto update: failed", "Failed to initialize auto updater", K::general, "error", "error");
-        row("runner: failed step", "Test execution failed", K::caughtException, "error", "exception");
+        // A failure text handed to the error intake is a general error entry.
+        row("runner: failed step", "TAP Failed: Element not found or action failed", K::general, "error", "error");
         row("error intake: uncaught error", "Platform Error", K::caughtException, "error", "exception");
     }
 
