@@ -22,9 +22,13 @@ struct Seen {
     QStringList selected;
 };
 
+using Opening = std::function<QCoro::Task<std::optional<QString>>()>;
+
 // Runs one of the real dialogs: when it is up, notes where it opened and
-// answers with `choose` (a path to pick, or empty to cancel).
-std::optional<QString> answerDialog(QCoro::Task<std::optional<QString>> task, Seen &seen, const QString &choose)
+// answers with `choose` (a path to pick, or empty to cancel). The dialog
+// runs its own modal loop as soon as it is opened, so the answer is
+// prepared first.
+std::optional<QString> answerDialog(const Opening &open, Seen &seen, const QString &choose)
 {
     QTimer poll;
     poll.setInterval(20);
@@ -46,13 +50,13 @@ std::optional<QString> answerDialog(QCoro::Task<std::optional<QString>> task, Se
             dialog->setDirectory(QFileInfo(choose).absolutePath());
             dialog->selectFile(QFileInfo(choose).fileName());
         }
-        dialog->accept();
+        QMetaObject::invokeMethod(dialog, "accept");
     });
     poll.start();
     std::optional<QString> result;
     testing::await([](QCoro::Task<std::optional<QString>> inner, std::optional<QString> &out) -> QCoro::Task<> {
         out = co_await std::move(inner);
-    }(std::move(task), result));
+    }(open(), result));
     return result;
 }
 
@@ -88,7 +92,7 @@ private slots:
         const QString name = QStringLiteral("tevra_logs_1718000000000.txt");
 
         Seen first;
-        const auto saved = answerDialog(f.dialogs.saveFile(title, name, {QStringLiteral("txt")}), first,
+        const auto saved = answerDialog([&] { return f.dialogs.saveFile(title, name, {QStringLiteral("txt")}); }, first,
                                         f.place(QStringLiteral("projects/logs.txt")));
         QCOMPARE(first.folder, f.home());
         QCOMPARE(first.selected, QStringList{QDir(f.home()).filePath(name)});
@@ -96,14 +100,14 @@ private slots:
 
         // The same dialog comes back where the user last saved...
         Seen second;
-        QVERIFY(!answerDialog(f.dialogs.saveFile(title, name, {QStringLiteral("txt")}), second, QString()));
+        QVERIFY(!answerDialog([&] { return f.dialogs.saveFile(title, name, {QStringLiteral("txt")}); }, second, QString()));
         QCOMPARE(second.folder, f.place(QStringLiteral("projects")));
         QCOMPARE(second.selected, QStringList{f.place(QStringLiteral("projects/") + name)});
 
         // ...another one still starts at home.
         Seen other;
-        QVERIFY(!answerDialog(f.dialogs.saveFile(QStringLiteral("Select where to save the test case"),
-                                                 QStringLiteral("login_flow.json"), {QStringLiteral("json")}),
+        QVERIFY(!answerDialog([&] { return f.dialogs.saveFile(QStringLiteral("Select where to save the test case"),
+                                                 QStringLiteral("login_flow.json"), {QStringLiteral("json")}); },
                               other, QString()));
         QCOMPARE(other.folder, f.home());
         QCOMPARE(other.selected, QStringList{QDir(f.home()).filePath(QStringLiteral("login_flow.json"))});
@@ -113,10 +117,10 @@ private slots:
     {
         DialogsFixture f;
         Seen first;
-        QVERIFY(!answerDialog(f.dialogs.openFile(QString(), {QStringLiteral("json")}), first, QString()));
+        QVERIFY(!answerDialog([&] { return f.dialogs.openFile(QString(), {QStringLiteral("json")}); }, first, QString()));
         QCOMPARE(first.folder, f.home());
         Seen second;
-        QVERIFY(!answerDialog(f.dialogs.openFile(QString(), {QStringLiteral("json")}), second, QString()));
+        QVERIFY(!answerDialog([&] { return f.dialogs.openFile(QString(), {QStringLiteral("json")}); }, second, QString()));
         QCOMPARE(second.folder, f.home());
     }
 
@@ -129,20 +133,20 @@ private slots:
         written.close();
 
         Seen open;
-        QCOMPARE(answerDialog(f.dialogs.openFile(QString(), {QStringLiteral("json")}), open, file),
+        QCOMPARE(answerDialog([&] { return f.dialogs.openFile(QString(), {QStringLiteral("json")}); }, open, file),
                  std::optional<QString>(file));
         QCOMPARE(open.folder, f.home());
         Seen openAgain;
-        answerDialog(f.dialogs.openFile(QString(), {QStringLiteral("json")}), openAgain, QString());
+        answerDialog([&] { return f.dialogs.openFile(QString(), {QStringLiteral("json")}); }, openAgain, QString());
         QCOMPARE(openAgain.folder, f.place(QStringLiteral("projects")));
 
         const QString title = QStringLiteral("Select the project folder");
         Seen folder;
-        QCOMPARE(answerDialog(f.dialogs.chooseDirectory(title, QString()), folder, f.place(QStringLiteral("projects/app"))),
+        QCOMPARE(answerDialog([&] { return f.dialogs.chooseDirectory(title, QString()); }, folder, f.place(QStringLiteral("projects/app"))),
                  std::optional<QString>(f.place(QStringLiteral("projects/app"))));
         QCOMPARE(folder.folder, f.home());
         Seen folderAgain;
-        answerDialog(f.dialogs.chooseDirectory(title, QString()), folderAgain, QString());
+        answerDialog([&] { return f.dialogs.chooseDirectory(title, QString()); }, folderAgain, QString());
         QCOMPARE(folderAgain.folder, f.place(QStringLiteral("projects/app")));
     }
 };
