@@ -518,16 +518,19 @@ private slots:
         shoot(QStringLiteral("aboutSheet"), QStringLiteral("about"));
         openConsentSheet(*app.context);
         shoot(QStringLiteral("consentSheet"), QStringLiteral("consent"));
-        for (const char *flow : {"export", "import"}) {
+        const QList<QStringList> transfers{
+            {"export", "Exporting Test Case", "Preparing \"Login Flow\" for export..."},
+            {"import", "Importing Test Case", "Reading selected file..."},
+        };
+        for (const QStringList &transfer : transfers) {
             openNotificationSheet(*app.context,
                                   SheetContent{QStringLiteral("ImportExportProgressSheet"),
-                                               {{QStringLiteral("title"), QStringLiteral("Exporting Test Case")},
-                                                {QStringLiteral("message"),
-                                                 QStringLiteral("Preparing \"Login Flow\" for export...")},
-                                                {QStringLiteral("animation"), QString::fromLatin1(flow)}},
+                                               {{QStringLiteral("title"), transfer[1]},
+                                                {QStringLiteral("message"), transfer[2]},
+                                                {QStringLiteral("animation"), transfer[0]}},
                                                {}},
                                   false);
-            shoot(QStringLiteral("importExportProgressSheet"), QString::fromLatin1(flow));
+            shoot(QStringLiteral("importExportProgressSheet"), transfer[0]);
         }
     }
 };
