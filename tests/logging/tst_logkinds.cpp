@@ -59,6 +59,23 @@ struct KindsFixture : RunnerFixture {
     }
 };
 
+ordered_json tapPayload()
+{
+    ordered_json payload = ordered_json::object();
+    payload["action"] = "tap";
+    return payload;
+}
+
+QCoro::Task<> sendCommand(VmServiceSession &session, ordered_json payload)
+{
+    co_await session.sendCommand(std::move(payload));
+}
+
+QCoro::Task<> listDevices(FlutterToolDriver &driver)
+{
+    co_await driver.listDevices();
+}
+
 using Writer = std::function<void(KindsFixture &)>;
 
 const std::map<QString, Writer> &writers()
@@ -136,17 +153,15 @@ const std::map<QString, Writer> &writers()
                  FakeVmService::reply(socket, request, {{"success", "true"}, {"result", R"({"success":true})"}});
              };
              f.connectSession();
-             f.run([](VmServiceSession &session) -> QCoro::Task<> {
-                 co_await session.sendCommand(ordered_json{{"action", "tap"}});
-             }(f.session()));
+             f.run(sendCommand(f.session(), tapPayload()));
          }},
         {"driver: SDK not set",
-         [](KindsFixture &f) { f.run([](FlutterToolDriver &driver) -> QCoro::Task<> { co_await driver.listDevices(); }(f.context->holder<FlutterToolDriver>())); }},
+         [](KindsFixture &f) { f.run(listDevices(f.context->holder<FlutterToolDriver>())); }},
         {"driver: executable missing",
          [](KindsFixture &f) {
              QTemporaryDir sdk;
              await(f.context->holder<FlutterSdkPath>().set(sdk.path()));
-             f.run([](FlutterToolDriver &driver) -> QCoro::Task<> { co_await driver.listDevices(); }(f.context->holder<FlutterToolDriver>()));
+             f.run(listDevices(f.context->holder<FlutterToolDriver>()));
          }},
         {"auto update: failed", [](KindsFixture &f) { f.run(initializeAutoUpdater(*f.context, QUrl(QStringLiteral("not a feed")))); }},
         {"error intake: uncaught error",
@@ -208,7 +223,7 @@ private slots:
         row("driver: executable missing", "Flutter executable not found at ", K::general, "error", "error");
         row("auto update: failed", "Failed to initialize auto updater", K::general, "error", "error");
         // A failure text handed to the error intake is a general error entry.
-        row("runner: failed step", "TAP Failed: Element not found or action failed", K::general, "error", "error");
+        row("runner: failed step", "Engine Error: TAP Failed: Element not found or action failed", K::general, "error", "error");
         row("error intake: uncaught error", "Platform Error", K::caughtException, "error", "exception");
     }
 

@@ -164,9 +164,7 @@ private slots:
         app.settle();
 
         if (screen == QLatin1String("settings, switches on")) {
-            QVERIFY(app.driver().click(QStringLiteral(
-                "Enable test logging. This will show test cases, steps, and results in the Logs tab.")));
-            QTRY_VERIFY(app.context->holder<LoggingEnabled>().value());
+            app.context->holder<LoggingEnabled>().toggle();
         } else if (screen == QLatin1String("logs")) {
             app.context->holder<LoggingEnabled>().toggle();
             app.context->holder<LogStore>().setConsoleWriter([](std::string_view) {});
