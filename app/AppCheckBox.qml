@@ -8,7 +8,10 @@ CheckBox {
 
     property color textColor: "white"
 
+    // The control's own state does not reach assistive tools by itself.
     Accessible.name: text
+    Accessible.checkable: true
+    Accessible.checked: checked
     indicator: Rectangle {
         implicitWidth: 22
         implicitHeight: 22

@@ -9,7 +9,10 @@ Switch {
 
     property color accent: Theme.inProgress
 
+    // The control's own state does not reach assistive tools by itself.
     Accessible.name: text
+    Accessible.checkable: true
+    Accessible.checked: checked
     indicator: Rectangle {
         implicitWidth: 46
         implicitHeight: 26

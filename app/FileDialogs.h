@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -36,6 +37,19 @@ public:
 
     // "JSON (*.json)"; empty for no extensions.
     static QString filterFor(const QStringList &extensions);
+
+    // Where a dialog opens: the folder last chosen in the same dialog (by
+    // kind and title) during this run, else the user's home folder. A
+    // program started from a desktop launcher has "/" as its working
+    // directory, so nothing may be left for Qt to resolve against it.
+    QString startFolder(const QString &dialog) const;
+    // The proposed file name inside that folder.
+    QString startPath(const QString &dialog, const QString &proposedName) const;
+    // Remembers the folder of a chosen path for the next opening.
+    void remember(const QString &dialog, const QString &folder);
+
+private:
+    QHash<QString, QString> m_lastFolders;
 };
 
 // The test form: records every request and answers from a queue filled in

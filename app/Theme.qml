@@ -42,6 +42,8 @@ QtObject {
     readonly property color progressSheet: "#6C27CA"
     readonly property color runningSheet: "#5961B6"
     readonly property color consentSheet: "#A47102"
+    readonly property color transferSheet: "#2174F1"
+    readonly property real transferSheetMinHeight: 200
     readonly property color successTitle: "#B5D5FF"
     readonly property real sheetRadius: 40
     readonly property real sheetPadding: 32

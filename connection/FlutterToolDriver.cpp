@@ -111,7 +111,7 @@ QString FlutterToolDriver::executablePath(const QString &sdk) const
 
 void FlutterToolDriver::reportDeviceFailure(const QString &logMessage, const QString &title, const QString &message)
 {
-    m_context.holder<LogStore>().addEntry(errorEntry(logMessage));
+    m_context.holder<LogStore>().logMessage(logMessage, LogLevel::error);
     // Shown once the listing has returned, not in the middle of it.
     QMetaObject::invokeMethod(
         this, [this, title, message] { openNotificationSheet(m_context, ErrorNotification{title, message}, /*dismissible*/ false); },

@@ -2,6 +2,7 @@
 
 #include <QWebSocket>
 
+#include "connection/AuthCode.h"
 #include "connection/ConnectionErrors.h"
 #include "model/JsonText.h"
 
@@ -90,7 +91,7 @@ QCoro::Task<> JsonRpcClient::open(QUrl uri)
     const QString scheme = uri.scheme();
     if (!uri.isValid() || (scheme != QLatin1String("ws") && scheme != QLatin1String("wss")) || uri.host().isEmpty()) {
         throw AppException(QString::fromLatin1("\"%1\" is not a VM Service address: it must begin with ws://, wss://, http:// or https:// and name a host")
-                               .arg(uri.toString()));
+                               .arg(maskAuthCode(uri.toString())));
     }
     m_peer = uri.port() >= 0 ? QString::fromLatin1("%1:%2").arg(uri.host()).arg(uri.port()) : uri.host();
     m_state = State::opening;

@@ -1,8 +1,7 @@
 #include "connection/VmServiceSession.h"
 
-#include <QRegularExpression>
-
 #include "app/AppContext.h"
+#include "connection/AuthCode.h"
 #include "connection/ConnectionErrors.h"
 #include "connection/JsonRpcClient.h"
 #include "logging/LogStore.h"
@@ -59,13 +58,7 @@ QString VmServiceSession::normalizeAddress(const QString &address)
 
 QString VmServiceSession::addressForLog(const QString &address)
 {
-    // The path's first segment is the VM Service's auth code: whoever holds
-    // it can run code in the target app, so logs (which users export and
-    // share) only show that one was there.
-    static const QRegularExpression authCode(QStringLiteral("^([a-zA-Z]+://[^/]+/)(?!ws(?:/|$))[^/]+"));
-    QString shown = address;
-    shown.replace(authCode, QStringLiteral("\\1****"));
-    return shown;
+    return maskAuthCode(address);
 }
 
 QCoro::Task<> VmServiceSession::connect(QString address)

@@ -1,4 +1,5 @@
 list(APPEND TEVRA_SOURCES
+  connection/AuthCode.h connection/AuthCode.cpp
   connection/Completion.h
   connection/CommandChannel.cpp
   connection/ConnectionController.h connection/ConnectionController.cpp

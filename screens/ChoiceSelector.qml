@@ -4,7 +4,9 @@ import QtQuick.Layouts
 import TevraTests
 
 // A titled row of chips, one per choice ({name, label, glyph, selected}),
-// scrolling sideways when they do not fit. A tap reports the choice's name.
+// scrolling sideways when they do not fit (by wheel, by the arrows at an edge
+// with more chips, or by moving the keyboard focus). A tap reports the
+// choice's name.
 ColumnLayout {
     id: selector
 
@@ -23,55 +25,178 @@ ColumnLayout {
         Accessible.role: Accessible.Heading
         Accessible.name: text
     }
-    ListView {
+    Item {
+        id: strip
         Layout.fillWidth: true
         Layout.preferredHeight: 42
-        orientation: ListView.Horizontal
-        spacing: 8
         clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        model: selector.choices
-        activeFocusOnTab: false
-        delegate: Button {
-            id: chip
-            required property var modelData
-            readonly property bool selected: modelData.selected
-            height: 40
-            checkable: false
-            focusPolicy: Qt.StrongFocus
-            Accessible.role: Accessible.RadioButton
-            Accessible.name: modelData.label
-            Accessible.checkable: true
-            Accessible.checked: selected
-            leftPadding: 12
-            rightPadding: 16
-            onClicked: selector.chosen(modelData.name)
-            contentItem: RowLayout {
-                spacing: 6
-                Label {
-                    text: chip.modelData.glyph
-                    font.family: Theme.iconFontFamily
-                    font.pixelSize: 18
-                    color: chip.selected ? Theme.contentOnPrimary : Theme.primary
-                    Accessible.ignored: true
-                }
-                Label {
-                    text: chip.modelData.label
-                    font.pixelSize: Theme.bodySize
-                    font.bold: true
-                    color: chip.selected ? Theme.contentOnPrimary : Theme.ink
-                    Accessible.ignored: true
+
+        // Keeps a chip clear of the arrows at the edges.
+        readonly property real edgeWidth: 64
+
+        function scrollTo(x, animated) {
+            const last = chips.originX + Math.max(0, chips.contentWidth - chips.width)
+            const target = Math.max(chips.originX, Math.min(last, x))
+            glide.stop()
+            if (animated) {
+                glide.to = target
+                glide.start()
+            } else {
+                chips.contentX = target
+            }
+        }
+        // Moves the row sideways by `delta` pixels, staying within its chips.
+        function scrollBy(delta, animated) {
+            scrollTo((glide.running ? glide.to : chips.contentX) + delta, animated)
+        }
+        // Brings a chip fully into view, clear of the edge arrows.
+        function reveal(chip) {
+            if (chip.x - edgeWidth < chips.contentX)
+                scrollTo(chip.x - edgeWidth, true)
+            else if (chip.x + chip.width + edgeWidth > chips.contentX + chips.width)
+                scrollTo(chip.x + chip.width + edgeWidth - chips.width, true)
+        }
+
+        NumberAnimation {
+            id: glide
+            target: chips
+            property: "contentX"
+            duration: 180
+            easing.type: Easing.OutCubic
+        }
+
+        ListView {
+            id: chips
+            objectName: "choiceRow"
+            anchors.fill: parent
+            orientation: ListView.Horizontal
+            spacing: 8
+            boundsBehavior: Flickable.StopAtBounds
+            model: selector.choices
+            activeFocusOnTab: false
+
+            // A mouse wheel turns the row sideways; a touchpad's own sideways
+            // swipe still scrolls it too.
+            WheelHandler {
+                target: null
+                onWheel: (event) => {
+                    const delta = Math.abs(event.angleDelta.x) > Math.abs(event.angleDelta.y) ? event.angleDelta.x
+                                                                                               : event.angleDelta.y
+                    strip.scrollBy(-delta, false)
                 }
             }
-            background: Rectangle {
-                radius: height / 2
-                color: chip.selected ? Theme.primary
-                                     : chip.hovered ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.14)
-                                                    : Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.07)
-                border.width: chip.visualFocus ? 2 : 1
-                border.color: chip.visualFocus ? Theme.ink : Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.25)
-                Behavior on color { ColorAnimation { duration: 150 } }
+
+            delegate: Button {
+                id: chip
+                required property var modelData
+                readonly property bool selected: modelData.selected
+                height: 40
+                checkable: false
+                focusPolicy: Qt.StrongFocus
+                Accessible.role: Accessible.RadioButton
+                Accessible.name: modelData.label
+                Accessible.checkable: true
+                Accessible.checked: selected
+                leftPadding: 12
+                rightPadding: 16
+                onClicked: selector.chosen(modelData.name)
+                // A chip reached with the keyboard comes into view.
+                onActiveFocusChanged: if (activeFocus) strip.reveal(chip)
+                contentItem: RowLayout {
+                    spacing: 6
+                    Label {
+                        text: chip.modelData.glyph
+                        font.family: Theme.iconFontFamily
+                        font.pixelSize: 18
+                        color: chip.selected ? Theme.contentOnPrimary : Theme.primary
+                        Accessible.ignored: true
+                    }
+                    Label {
+                        text: chip.modelData.label
+                        font.pixelSize: Theme.bodySize
+                        font.bold: true
+                        color: chip.selected ? Theme.contentOnPrimary : Theme.ink
+                        Accessible.ignored: true
+                    }
+                }
+                background: Rectangle {
+                    radius: height / 2
+                    color: chip.selected ? Theme.primary
+                                         : chip.hovered ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.14)
+                                                        : Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.07)
+                    border.width: chip.visualFocus ? 2 : 1
+                    border.color: chip.visualFocus ? Theme.ink : Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.25)
+                    Behavior on color { ColorAnimation { duration: 150 } }
+                }
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
             }
+        }
+
+        // At an edge with more chips beyond it: a fade and an arrow that
+        // scrolls that way.
+        ScrollEdge {
+            objectName: "scrollLeft"
+            anchors.left: parent.left
+            edge: Qt.LeftEdge
+            shown: !chips.atXBeginning
+            name: "Scroll " + selector.title + " left"
+            onPressed: strip.scrollBy(-chips.width * 0.6, true)
+        }
+        ScrollEdge {
+            objectName: "scrollRight"
+            anchors.right: parent.right
+            edge: Qt.RightEdge
+            shown: !chips.atXEnd
+            name: "Scroll " + selector.title + " right"
+            onPressed: strip.scrollBy(chips.width * 0.6, true)
+        }
+    }
+
+    component ScrollEdge: Item {
+        id: edgeItem
+        property int edge: Qt.LeftEdge
+        property bool shown: false
+        property string name
+        signal pressed()
+
+        width: strip.edgeWidth
+        height: strip.height
+        visible: opacity > 0
+        opacity: shown ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 150 } }
+
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop {
+                    position: 0
+                    color: edgeItem.edge === Qt.LeftEdge ? Theme.surface : Qt.rgba(Theme.surface.r, Theme.surface.g, Theme.surface.b, 0)
+                }
+                GradientStop {
+                    position: 0.55
+                    color: Theme.surface
+                }
+                GradientStop {
+                    position: 1
+                    color: edgeItem.edge === Qt.LeftEdge ? Qt.rgba(Theme.surface.r, Theme.surface.g, Theme.surface.b, 0) : Theme.surface
+                }
+            }
+        }
+        // The fade itself lets taps through to the half-hidden chip below.
+        RoundButton {
+            width: 32
+            height: 32
+            anchors.verticalCenter: parent.verticalCenter
+            x: edgeItem.edge === Qt.LeftEdge ? 0 : parent.width - width
+            focusPolicy: Qt.NoFocus
+            text: edgeItem.edge === Qt.LeftEdge ? "chevron_left" : "chevron_right"
+            font.family: Theme.iconFontFamily
+            font.pixelSize: 22
+            Accessible.name: edgeItem.name
+            onClicked: edgeItem.pressed()
+            palette.button: Theme.primary
+            palette.buttonText: Theme.contentOnPrimary
             HoverHandler { cursorShape: Qt.PointingHandCursor }
         }
     }

@@ -104,6 +104,8 @@ DialogFrame {
                     text: "Is Visible"
                     font.pixelSize: Theme.bodySize + 1
                     Accessible.name: text
+                    Accessible.checkable: true
+                    Accessible.checked: checked
                     checked: !StepEditor.verifiesContent
                     onClicked: StepEditor.chooseVerifyCondition("isVisible")
                 }
@@ -111,6 +113,8 @@ DialogFrame {
                     text: "Has Content"
                     font.pixelSize: Theme.bodySize + 1
                     Accessible.name: text
+                    Accessible.checkable: true
+                    Accessible.checked: checked
                     visible: StepEditor.offersHasContent
                     checked: StepEditor.verifiesContent
                     onClicked: StepEditor.chooseVerifyCondition("hasContent")

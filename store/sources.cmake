@@ -7,4 +7,5 @@ list(APPEND TEVRA_SOURCES
 )
 list(APPEND TEVRA_QML_FILES
   store/ImportExportProgressSheet.qml
+  store/TestCaseFileShape.qml
 )

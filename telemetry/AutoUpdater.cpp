@@ -1,5 +1,7 @@
 #include "telemetry/AutoUpdater.h"
 
+#include <QDebug>
+
 #include "BuildInfo.h"
 #include "app/AppContext.h"
 #include "logging/LogStore.h"
@@ -18,10 +20,13 @@ QCoro::Task<> initializeAutoUpdater(AppContext &context, QUrl feedUrl)
     std::optional<ErrorValue> failure;
     try {
         UpdateComponent &updater = context.holder<UpdateComponent>();
-        // What the component finds out later, in scheduled checks, goes to the log too.
-        QObject::connect(&updater, &UpdateComponent::logMessageRequested, &log,
-                         [&log](const QString &message, bool isError) {
-                             log.logMessage(message, isError ? LogLevel::error : LogLevel::info);
+        // The component's own findings (a feed that could not be read in an
+        // hourly check, a skipped feed entry) are diagnostics for developers:
+        // in the log store every offline hour would become an error entry
+        // and, with telemetry on, an analytics event.
+        QObject::connect(&updater, &UpdateComponent::logMessageRequested, &updater,
+                         [](const QString &message, bool isError) {
+                             qDebug().noquote() << (isError ? "Auto updater error:" : "Auto updater:") << message;
                          });
         co_await updater.setFeedURL(feedUrl);
         co_await updater.checkForUpdates(false);

@@ -67,7 +67,11 @@ QString redactVmServiceUris(const QString &text)
     static const QRegularExpression encoded(
         QStringLiteral(R"(((?:https?|wss?)%3A%2F%2F)([^\s/%?&#"'<>]+(?:%3A\d+)?)(%2F)([A-Za-z0-9_+\-]+(?:%3D)*))"),
         QRegularExpression::CaseInsensitiveOption);
-    return redactUris(redactUris(text, plain, {}), encoded, QStringLiteral("%3A"));
+    // Typed without a scheme: "127.0.0.1:50123/AbCdEf123=/".
+    static const QRegularExpression bare(
+        QStringLiteral(R"(((?<![\w.:/\-@]))((?:localhost|\d{1,3}(?:\.\d{1,3}){3}|\[[0-9A-Fa-f:]+\]|[A-Za-z0-9.\-]+):\d+)(/)([A-Za-z0-9_+%=\-]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    return redactUris(redactUris(redactUris(text, plain, {}), encoded, QStringLiteral("%3A")), bare, {});
 }
 
 QString redactHome(QString text, const QString &homePath)

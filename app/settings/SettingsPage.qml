@@ -138,13 +138,19 @@ Rectangle {
         Switch {
             id: control
             Layout.alignment: Qt.AlignVCenter
-            checkable: false
+            // A check box to assistive tools, announced on or off (the control's
+            // own state does not reach them by itself). The setting
+            // decides what it shows: after a toggle the switch follows the
+            // setting again (turning telemetry on may first ask for consent).
             checked: row.checkedValue
             padding: 0
             Accessible.name: row.text
             Accessible.checkable: true
-            Accessible.checked: row.checkedValue
-            onClicked: row.activated()
+            Accessible.checked: checked
+            onToggled: {
+                row.activated()
+                checked = Qt.binding(() => row.checkedValue)
+            }
             indicator: Rectangle {
                 implicitWidth: 46
                 implicitHeight: 26
@@ -254,6 +260,8 @@ Rectangle {
                         checked: page.manual
                         font.pixelSize: Theme.bodySize
                         Accessible.name: text
+                        Accessible.checkable: true
+                        Accessible.checked: checked
                         onClicked: ConnectionController.chooseConnectionType("manual")
                     }
                     RadioButton {
@@ -261,6 +269,8 @@ Rectangle {
                         checked: !page.manual
                         font.pixelSize: Theme.bodySize
                         Accessible.name: text
+                        Accessible.checkable: true
+                        Accessible.checked: checked
                         onClicked: ConnectionController.chooseConnectionType("auto")
                     }
                 }

@@ -1,3 +1,4 @@
+#include <QDirIterator>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -12,7 +13,9 @@
 #include "connection/DeviceList.h"
 #include "connection/FlutterToolDriver.h"
 #include "connection/VmServiceSession.h"
+#include "logging/LogsScreen.h"
 #include "screens/NotificationSheets.h"
+#include "telemetry/AnalyticsClient.h"
 #include "ConnectionFixtures.h"
 
 using namespace tevra;
@@ -393,6 +396,90 @@ private slots:
         }(done));
         QCOMPARE(app.status(), ConnectivityStatus::success);
         QCOMPARE(app.openSheets(), QStringList{"ErrorNotificationSheet | Device Error | listing failed | modal"});
+    }
+
+    // The auth code of a typed address never reaches a log entry, a sheet,
+    // an exported log, the console or an analytics event, whatever form the
+    // user typed it in and whether the connection succeeded or failed.
+    void theAuthCodeNeverLeavesTheApp_data()
+    {
+        QTest::addColumn<QString>("address");
+        // %1 is the port of a VM Service that accepts any path.
+        QTest::newRow("http") << "http://127.0.0.1:%1/Zq7Xc0De9=/";
+        QTest::newRow("https") << "https://127.0.0.1:%1/Zq7Xc0De9=/";
+        QTest::newRow("ws with /ws") << "ws://127.0.0.1:%1/Zq7Xc0De9=/ws";
+        QTest::newRow("wss with /ws") << "wss://127.0.0.1:%1/Zq7Xc0De9=/ws";
+        QTest::newRow("ws without /ws") << "ws://127.0.0.1:%1/Zq7Xc0De9=";
+        QTest::newRow("capital scheme") << "HTTP://127.0.0.1:%1/Zq7Xc0De9=/";
+        QTest::newRow("with a query") << "http://127.0.0.1:%1/Zq7Xc0De9=/?token=1";
+        QTest::newRow("with a fragment") << "http://127.0.0.1:%1/Zq7Xc0De9=/#/inspector";
+        QTest::newRow("no scheme") << "127.0.0.1:%1/Zq7Xc0De9=/";
+        QTest::newRow("no scheme, with /ws") << "127.0.0.1:%1/Zq7Xc0De9=/ws";
+        QTest::newRow("no scheme, localhost") << "localhost:%1/Zq7Xc0De9=/";
+        QTest::newRow("no scheme, unpadded code") << "127.0.0.1:%1/Zq7Xc0De9";
+        QTest::newRow("surrounding spaces") << " http://127.0.0.1:%1/Zq7Xc0De9=/ ";
+    }
+
+    void theAuthCodeNeverLeavesTheApp()
+    {
+        QFETCH(QString, address);
+        const QString code = QStringLiteral("Zq7Xc0De9");
+        ControllerFixture app;
+        FakeVmService peer;
+        address = address.arg(QUrl(peer.wsUri()).port());
+
+        // Telemetry on, with a collector that never answers: events stay queued on disk.
+        AnalyticsConfig analyticsConfig;
+        analyticsConfig.endpoint = QUrl(QStringLiteral("http://127.0.0.1:9"));
+        analyticsConfig.apiSecret = QStringLiteral("secret");
+        analyticsConfig.appId = QStringLiteral("1:1234:ios:abcdef");
+        analyticsConfig.dataFolder = app.settings.dataFolder();
+        auto &analytics = static_cast<AnalyticsClient &>(
+            app.context->install(std::make_unique<AnalyticsClient>(analyticsConfig, app.context->clock())));
+        await(app.context->holder<TelemetryEnabled>().set(true));
+        LogStore &log = app.context->holder<LogStore>();
+        log.setConsoleWriter([](std::string_view) {});
+
+        app.prepareManual(address);
+        app.context->holder<VmServiceUrlField>().setText(address);
+        app.connect();
+        // Any error entry that carries the address as typed reaches analytics.
+        log.logMessage(QStringLiteral("Manual connection to ") + address + QStringLiteral(" failed"), LogLevel::error);
+        QTRY_COMPARE(analytics.queuedEvents(), 1);
+
+        QStringList seen;
+        for (const LogEntry &entry : log.history())
+            seen << QStringLiteral("log: ") + entryText(entry);
+        QVERIFY(seen.size() >= 3);
+        for (const QString &sheet : app.openSheets())
+            seen << QStringLiteral("sheet: ") + sheet;
+        for (const QString &line : std::as_const(app.console))
+            seen << QStringLiteral("console: ") + line;
+        seen << QStringLiteral("last error: ") + app.session().lastErrorText();
+
+        QTemporaryDir exportFolder;
+        const QString exported = exportFolder.filePath(QStringLiteral("logs.txt"));
+        app.dialogs.enqueuePath(exported);
+        await(app.context->holder<LogsScreen>().exportLogsTask());
+        QFile file(exported);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        seen << QStringLiteral("exported: ") + QString::fromUtf8(file.readAll());
+
+        QDirIterator queued(app.settings.dataFolder(), QDir::Files, QDirIterator::Subdirectories);
+        int queuedFiles = 0;
+        while (queued.hasNext()) {
+            QFile event(queued.next());
+            QVERIFY(event.open(QIODevice::ReadOnly));
+            ++queuedFiles;
+            seen << QStringLiteral("telemetry: ") + QString::fromUtf8(event.readAll());
+        }
+        QVERIFY(queuedFiles > 0);
+
+        const QStringList leaks = seen.filter(code);
+        QVERIFY2(leaks.isEmpty(), qPrintable(leaks.join(QLatin1Char('\n'))));
+        // What the user reads still names the place: the host and port.
+        QVERIFY(seen.filter(QStringLiteral("127.0.0.1:%1").arg(QUrl(peer.wsUri()).port())).size() > 0
+                || address.contains(QLatin1String("localhost")));
     }
 };
 

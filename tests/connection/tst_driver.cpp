@@ -79,7 +79,8 @@ struct DriverFixture : ConnectionFixture {
     {
         QStringList messages;
         for (const LogEntry &entry : context->holder<LogStore>().history()) {
-            if (entry.kind == LogEntryKind::error)
+            // General entries of level error, not the runner's TEVRA_ERROR kind.
+            if (entry.kind == LogEntryKind::general && entry.level == LogLevel::error)
                 messages << entry.message.value_or(QString());
         }
         return messages;

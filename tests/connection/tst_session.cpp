@@ -60,6 +60,13 @@ private slots:
         QTest::newRow("without trailing slash") << "https://host:8181/abc=" << "https://host:8181/****";
         QTest::newRow("no auth code") << "ws://127.0.0.1:1/ws" << "ws://127.0.0.1:1/ws";
         QTest::newRow("bare host") << "127.0.0.1:1" << "127.0.0.1:1";
+        QTest::newRow("no scheme") << "127.0.0.1:8181/abc123=/" << "127.0.0.1:8181/****/";
+        QTest::newRow("no scheme, ws path only") << "127.0.0.1:8181/ws" << "127.0.0.1:8181/ws";
+        QTest::newRow("query and fragment") << "http://h:1/abc=/?q=1#f" << "http://h:1/****/?q=1#f";
+        QTest::newRow("code right before a query") << "ws://h:1/abc=?q=1" << "ws://h:1/****?q=1";
+        QTest::newRow("nested in a DevTools link")
+            << "http://127.0.0.1:9100/#/?uri=ws://127.0.0.1:8181/abc=/ws"
+            << "http://127.0.0.1:9100/#/?uri=ws://127.0.0.1:8181/****/ws";
     }
 
     void logsNeverShowTheAuthCode()

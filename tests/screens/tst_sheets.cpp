@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QTest>
@@ -254,6 +255,84 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(NavigationError, app.navigator().close());
     }
 
+    void importExportProgressShowsTheBlueBoxWithItsAnimationAndBar_data()
+    {
+        QTest::addColumn<QString>("animation");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("export, light") << "export" << "Exporting Test Case"
+                                       << "Preparing \"Login Flow\" for export..." << false;
+        QTest::newRow("import, dark") << "import" << "Importing Test Case" << "Reading selected file..." << true;
+    }
+
+    void importExportProgressShowsTheBlueBoxWithItsAnimationAndBar()
+    {
+        QFETCH(QString, animation);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        QFETCH(bool, dark);
+        // Any QML warning, such as an assignment to a property the sheet lacks.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(R"(\.qml(:\d+)?)")));
+        testing::TemporarySettings settings;
+        SheetWindow app(dark);
+        QVERIFY(app.show());
+        openNotificationSheet(*app.context,
+                              SheetContent{QStringLiteral("ImportExportProgressSheet"),
+                                           {{QStringLiteral("title"), title},
+                                            {QStringLiteral("message"), message},
+                                            {QStringLiteral("animation"), animation}},
+                                           {}},
+                              false);
+        QVERIFY(app.sheetShown(QStringLiteral("importExportProgressSheet")));
+        auto *sheet = app.driver().findByObjectName(QStringLiteral("importExportProgressSheet"));
+        QCOMPARE(sheet->property("color").value<QColor>(), QColor(QStringLiteral("#2174F1")));
+        QCOMPARE(sheet->property("radius").toReal(), 40.0);
+        QVERIFY(sheet->height() >= 200);
+        QCOMPARE(sheet->width(), 1200.0);
+        const QRectF box = sheet->mapRectToScene(QRectF(0, 0, sheet->width(), sheet->height()));
+        QCOMPARE(box.bottom(), 800.0);
+
+        // Title and message, on the accessibility tree, the title above.
+        QQuickItem *titleLine = app.driver().findByAccessibleName(title);
+        QQuickItem *messageLine = app.driver().findByAccessibleName(message);
+        QVERIFY(titleLine && messageLine);
+        const QRectF titleBox = titleLine->mapRectToScene(QRectF(0, 0, titleLine->width(), titleLine->height()));
+        const QRectF messageBox = messageLine->mapRectToScene(QRectF(0, 0, messageLine->width(), messageLine->height()));
+        QVERIFY(titleBox.bottom() <= messageBox.top());
+        QVERIFY(box.contains(titleBox) && box.contains(messageBox));
+
+        // The animation of the flow, loaded, at the lower left, left of the texts.
+        auto *picture = app.driver().findByObjectName(QStringLiteral("transferAnimation"));
+        QVERIFY(picture);
+        QCOMPARE(picture->property("animation").toString(), animation);
+        QTRY_VERIFY(picture->property("isLoaded").toBool());
+        QCOMPARE(picture->size(), QSizeF(400, 500));
+        const QRectF pictureBox = picture->mapRectToScene(QRectF(0, 0, picture->width(), picture->height()));
+        QVERIFY(pictureBox.left() < box.left() + 100);
+        QVERIFY(pictureBox.bottom() > box.top() + box.height() / 2);
+        QVERIFY(pictureBox.right() <= titleBox.left());
+
+        // The endless bar along the bottom edge, below everything else.
+        auto *bar = app.driver().findByObjectName(QStringLiteral("transferProgress"));
+        QVERIFY(bar);
+        QVERIFY(bar->property("indeterminate").toBool());
+        QCOMPARE(bar->height(), 16.0);
+        const QRectF barBox = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        QVERIFY(barBox.width() > box.width() * 0.8);
+        QVERIFY(barBox.bottom() > box.bottom() - 40);
+        QVERIFY(barBox.top() >= messageBox.bottom());
+        QVERIFY(barBox.top() >= pictureBox.bottom());
+        auto *run = app.driver().findByObjectName(QStringLiteral("transferProgressRun"));
+        const qreal before = run->x();
+        QTRY_VERIFY(!qFuzzyCompare(run->x(), before));
+
+        QVERIFY(!app.navigator().sheets()->entries().constFirst().dismissible);
+        app.driver().clickAt({600, 60});
+        QTest::qWait(50);
+        QCOMPARE(app.navigator().openSheetCount(), 1);
+    }
+
     void sheetsStackAndCloseFromTheTop()
     {
         testing::TemporarySettings settings;
@@ -439,6 +518,20 @@ private slots:
         shoot(QStringLiteral("aboutSheet"), QStringLiteral("about"));
         openConsentSheet(*app.context);
         shoot(QStringLiteral("consentSheet"), QStringLiteral("consent"));
+        const QList<QStringList> transfers{
+            {"export", "Exporting Test Case", "Preparing \"Login Flow\" for export..."},
+            {"import", "Importing Test Case", "Reading selected file..."},
+        };
+        for (const QStringList &transfer : transfers) {
+            openNotificationSheet(*app.context,
+                                  SheetContent{QStringLiteral("ImportExportProgressSheet"),
+                                               {{QStringLiteral("title"), transfer[1]},
+                                                {QStringLiteral("message"), transfer[2]},
+                                                {QStringLiteral("animation"), transfer[0]}},
+                                               {}},
+                                  false);
+            shoot(QStringLiteral("importExportProgressSheet"), transfer[0]);
+        }
     }
 };
 

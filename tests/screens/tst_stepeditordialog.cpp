@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QQuickItem>
+#include <QWheelEvent>
 #include <QTest>
 
 #include "AuthoringWindow.h"
@@ -79,6 +80,33 @@ struct EditorWindow : AuthoringWindow {
                 && item->inherits("QQuickAbstractButton");
         });
         return buttons.isEmpty() ? nullptr : buttons.constLast();
+    }
+
+    // The scrolling row a chip sits in.
+    static QQuickItem *choiceRow(QQuickItem *chip)
+    {
+        for (QQuickItem *item = chip; item; item = item->parentItem()) {
+            if (item->objectName() == QLatin1String("choiceRow"))
+                return item;
+        }
+        return nullptr;
+    }
+
+    // Whether all of the item is inside the visible part of the row.
+    static bool shownWhole(QQuickItem *item, QQuickItem *row)
+    {
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        const QRectF view = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+        if (!view.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box))
+            return false;
+        // Nor under the fade and arrow of an edge with more chips.
+        for (QQuickItem *edge : row->parentItem()->childItems()) {
+            if (!edge->objectName().startsWith(QLatin1String("scroll")) || !edge->isVisible())
+                continue;
+            if (edge->mapRectToScene(QRectF(0, 0, edge->width(), edge->height())).intersects(box.adjusted(1, 1, -1, -1)))
+                return false;
+        }
+        return true;
     }
 
     // The last step as stored, without its fresh id.
@@ -359,6 +387,86 @@ private slots:
         QTest::keyClick(app.window(), Qt::Key_Return);
         QTRY_COMPARE(app.navigator().openSheetCount(), 0);
         QCOMPARE(app.store().selectedStepCount(), 1);
+    }
+
+    // The Test Type row is wider than the dialog: Drag & Drop starts past its
+    // right edge. The pointer alone reaches it, by the wheel or the arrow.
+    void aChipPastTheEdgeIsReachedWithThePointer_data()
+    {
+        QTest::addColumn<bool>("wheel");
+        QTest::newRow("mouse wheel") << true;
+        QTest::newRow("arrow button") << false;
+    }
+
+    void aChipPastTheEdgeIsReachedWithThePointer()
+    {
+        QFETCH(bool, wheel);
+        testing::TemporarySettings settings;
+        EditorWindow app;
+        QVERIFY(app.show(details()));
+        QVERIFY(app.open());
+        QQuickItem *chip = app.chip(QStringLiteral("Drag & Drop"));
+        QVERIFY(chip);
+        QQuickItem *row = app.choiceRow(chip);
+        QVERIFY(row);
+        QVERIFY(!app.shownWhole(chip, row));
+        const QString left = QStringLiteral("Scroll Test Type left");
+        const QString right = QStringLiteral("Scroll Test Type right");
+        QVERIFY(!app.driver().findByAccessibleName(left));
+        QVERIFY(app.driver().findByAccessibleName(right));
+
+        for (int turn = 0; turn < 12 && app.driver().findByAccessibleName(right); ++turn) {
+            if (wheel) {
+                const QPointF at = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+                QWheelEvent event(at, app.window()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QGuiApplication::sendEvent(app.window(), &event);
+            } else {
+                QVERIFY(app.driver().click(right));
+            }
+            QTest::qWait(250);
+        }
+        // At the end of the row only the way back is offered.
+        QTRY_VERIFY(!app.driver().findByAccessibleName(right));
+        QTRY_VERIFY(app.shownWhole(chip, row));
+        QVERIFY(app.driver().findByAccessibleName(left));
+
+        app.driver().clickItem(chip);
+        QTRY_COMPARE(app.editor().state().action, std::optional<TevraTestAction>(TevraTestAction::dragAndDrop));
+        QVERIFY(app.choose(QStringLiteral("Location")));
+        QCOMPARE(app.fill(QStringLiteral("From X"), QStringLiteral("10")), QStringLiteral("10"));
+        QCOMPARE(app.fill(QStringLiteral("From Y"), QStringLiteral("20")), QStringLiteral("20"));
+        QCOMPARE(app.fill(QStringLiteral("To X"), QStringLiteral("30")), QStringLiteral("30"));
+        QCOMPARE(app.fill(QStringLiteral("To Y"), QStringLiteral("40")), QStringLiteral("40"));
+        QVERIFY(app.driver().click(QStringLiteral("Add Test Step")));
+        QTRY_COMPARE(app.store().selectedStepCount(), 1);
+        QCOMPARE(app.store().selectedTestCase()->steps().constFirst().action(), TevraTestAction::dragAndDrop);
+    }
+
+    void aChipTakingTheKeyboardFocusScrollsIntoView()
+    {
+        testing::TemporarySettings settings;
+        EditorWindow app;
+        QVERIFY(app.show(details()));
+        QVERIFY(app.open());
+        QQuickItem *first = app.chip(QStringLiteral("Find"));
+        QQuickItem *last = app.chip(QStringLiteral("Drag & Drop"));
+        QVERIFY(first && last);
+        QQuickItem *row = app.choiceRow(first);
+        first->forceActiveFocus(Qt::TabFocusReason);
+        for (int press = 0; press < 10 && !last->hasActiveFocus(); ++press) {
+            QTest::keyClick(app.window(), Qt::Key_Tab);
+            QQuickItem *focused = app.window()->activeFocusItem();
+            QVERIFY(focused && focused->inherits("QQuickAbstractButton"));
+            QTRY_VERIFY2(app.shownWhole(focused, row), qPrintable(testing::QuickDriver::accessibleName(focused)));
+        }
+        QVERIFY(last->hasActiveFocus());
+        // And back.
+        QTest::keyClick(app.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+        for (int press = 0; press < 10 && !first->hasActiveFocus(); ++press)
+            QTest::keyClick(app.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(first->hasActiveFocus());
+        QTRY_VERIFY(app.shownWhole(first, row));
     }
 
     void screenshotsInBothAppearances()

@@ -1,10 +1,12 @@
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "app/settings/SettingHolders.h"
 #include "app/settings/SettingsStore.h"
 #include "logging/LogStore.h"
 #include "support/Await.h"
+#include "telemetry/AnalyticsClient.h"
 #include "support/TestSettings.h"
 #include "telemetry/AutoUpdater.h"
 #include "telemetry/update/UpdateComponent.h"
@@ -67,6 +69,38 @@ private slots:
         QCOMPARE(entry.level, LogLevel::error);
         QVERIFY(entry.exception.has_value());
         QVERIFY(!context->holder<UpdateComponent>().checking());
+    }
+
+    // A check that fails (no network, a broken feed) is the component's
+    // business: it reaches the console, not the log store, and so never
+    // becomes an app_error event.
+    void aFailingCheckWritesNoLogEntryAndNoEvent()
+    {
+        testing::TemporarySettings settings;
+        auto context = testing::makeTestContext();
+        AnalyticsConfig analyticsConfig;
+        analyticsConfig.endpoint = QUrl(QStringLiteral("http://127.0.0.1:9"));
+        analyticsConfig.apiSecret = QStringLiteral("secret");
+        analyticsConfig.appId = QStringLiteral("1:1234:ios:abcdef");
+        analyticsConfig.dataFolder = settings.dataFolder();
+        auto &analytics = static_cast<AnalyticsClient &>(
+            context->install(std::make_unique<AnalyticsClient>(analyticsConfig, context->clock())));
+        testing::await(context->holder<SettingsStore>().load());
+        testing::await(context->holder<TelemetryEnabled>().set(true));
+        context->holder<LoggingEnabled>().toggle();
+        LogStore &log = context->holder<LogStore>();
+        log.setConsoleWriter([](std::string_view) {});
+
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Auto updater error: Update check failed")));
+        testing::await(initializeAutoUpdater(*context, refusingFeedUrl()));
+        QTRY_VERIFY(!context->holder<UpdateComponent>().checking());
+        QCoreApplication::processEvents();
+
+        QCOMPARE(messages(log), QStringList{"Auto updater initialized and checking for updates"});
+        QCOMPARE(analytics.queuedEvents(), 0);
+        // While an error entry of the application's own does become one.
+        log.logMessage(QStringLiteral("Failed to initialize auto updater"), LogLevel::error);
+        QTRY_COMPARE(analytics.queuedEvents(), 1);
     }
 };
 

@@ -44,6 +44,14 @@ private slots:
         QTest::newRow("both at once")
             << "Failed to run " + home + "/sdk/bin/flutter: ws://127.0.0.1:5/k=/ws"
             << "Failed to run ~/sdk/bin/flutter: ws://127.0.0.1:5/<redacted>/ws";
+        QTest::newRow("typed without a scheme")
+            << "Manual connection to 127.0.0.1:8181/abc123=/ failed" << "Manual connection to 127.0.0.1:8181/<redacted>/ failed";
+        QTest::newRow("without a scheme, localhost, unpadded")
+            << "at localhost:8181/q1W2e3R4t5Y/ws" << "at localhost:8181/<redacted>/ws";
+        QTest::newRow("without a scheme, padded code on another host")
+            << "\"10.0.2.2:40000/Zm9vYmFy==/ws\" is not" << "\"10.0.2.2:40000/<redacted>/ws\" is not";
+        QTest::newRow("without a scheme, ws path only") << "127.0.0.1:8181/ws" << "127.0.0.1:8181/ws";
+        QTest::newRow("time of day is no address") << "at 12:30/45 left" << "at 12:30/45 left";
         QTest::newRow("plain text") << "Connection refused" << "Connection refused";
         QTest::newRow("empty") << "" << "";
     }
