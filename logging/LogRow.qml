@@ -23,6 +23,12 @@ Rectangle {
     Accessible.role: Accessible.ListItem
     Accessible.name: title + " " + clockText + " " + message
 
+    // A row the list keeps for reuse is only culled from drawing; hidden,
+    // it also leaves the accessibility tree, where a screen reader would
+    // otherwise still read entries that a filter took away.
+    ListView.onPooled: visible = false
+    ListView.onReused: visible = true
+
     ColumnLayout {
         id: content
         anchors.left: parent.left

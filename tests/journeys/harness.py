@@ -273,7 +273,12 @@ class App:
                     return child
             return None
 
-        self._root = Node(wait_for(find, "the TevraTests window on the accessibility bus", timeout=WAIT * 2))
+        root = wait_for(find, "the TevraTests window on the accessibility bus", timeout=WAIT * 2)
+        # Lists drop and reuse their rows without always saying so; a cached
+        # tree would still show rows that are gone.
+        from gi.repository import Atspi
+        root.set_cache_mask(Atspi.Cache.NONE)
+        self._root = Node(root)
         return self._root
 
     def _owned(self, app):
@@ -281,6 +286,15 @@ class App:
             return app.get_process_id() == self.process.pid
         except Exception:
             return True
+
+    def frame(self):
+        """The main window's node."""
+        root = self.root().acc
+        for index in range(root.childCount):
+            child = root.getChildAtIndex(index)
+            if child is not None and child.name == "TevraTests" and child.getRoleName() == "frame":
+                return Node(child)
+        raise JourneyFailure("the main window is not on the accessibility tree")
 
     def alive(self):
         return self.process.poll() is None
@@ -413,8 +427,24 @@ class App:
         wait_for(still, f"{node!r} to settle", interval=0.15)
         return node
 
+    def reveal(self, node):
+        """Scrolls the page with the wheel until the node is clear of the
+        top and bottom bars, as a user scrolls to what they want."""
+        frame = self.frame().extents()
+        top, bottom = frame.y + 70, frame.y + frame.height - 55
+        for _ in range(15):
+            box = node.extents()
+            if box.y >= top and box.y + box.height <= bottom:
+                return node
+            button = 5 if box.y + box.height > bottom else 4
+            self.display.wheel(frame.x + frame.width // 2, frame.y + frame.height // 2, button, 2)
+            self.settled(node)
+        return node
+
     def click(self, name=None, role=None, node=None, button=1, match=None, timeout=WAIT):
         node = self.settled(node or self.find(name, role, match, timeout=timeout))
+        if node.role not in ("menu item", "list item") and "dialog" not in node.role:
+            self.reveal(node)
         x, y = node.centre()
         self.display.click_at(x, y, button)
         return node

@@ -101,7 +101,8 @@ def open_settings(app, sdk_set=True):
 def connect_auto(journey, app, project):
     """Settings: the demo SDK, its device, Auto, Auto Connect, the project
     folder; ends with the bottom bar showing the connection."""
-    open_settings(app, sdk_set=False)
+    if not app.has("Browse"):
+        open_settings(app, sdk_set=False)
     app.click("Browse")
     choose_folder(app, journey.sdk)
     wait_for(lambda: any(journey.sdk in node.text() for node in app.find_all("Flutter SDK Path", "text")),
@@ -130,15 +131,19 @@ def chip_chosen(app, label):
 
 def choose_chip(app, row_title, label):
     """Taps a chip of a step editor row; a chip past the row's right edge is
-    brought into view first by dragging the row sideways, as a pointer user
-    would."""
+    brought into view first with the row's arrow, as a pointer user would."""
     def visible_chip():
-        row = app.find(row_title)
-        dialog = app.find("Add Test Step", "dialog")
-        right = dialog.extents().x + dialog.extents().width
+        row = app.find(row_title).extents()
+        dialog = app.find("Add Test Step", "dialog").extents()
+        left, right = dialog.x + 16, dialog.x + dialog.width - 16
+        # The arrows at the row's ends cover what lies under them.
+        for arrow in app.find_all(f"Scroll {row_title} right", "push button"):
+            right = min(right, arrow.extents().x)
+        for arrow in app.find_all(f"Scroll {row_title} left", "push button"):
+            left = max(left, arrow.extents().x + arrow.extents().width)
         for node in app.find_all(label, match=lambda n: n.role in CHIP_ROLES):
             box = node.extents()
-            if box.y > row.extents().y and box.x >= dialog.extents().x and box.x + box.width <= right:
+            if row.y < box.y < row.y + 80 and box.x >= left and box.x + box.width <= right:
                 return node
         return None
 
@@ -148,10 +153,11 @@ def choose_chip(app, row_title, label):
             app.click(node=chip)
             wait_for(lambda: chip_chosen(app, label), f"the chip {label!r} to be chosen")
             return
-        heading = app.find(row_title).extents()
-        dialog = app.find("Add Test Step", "dialog").extents()
-        y = heading.y + heading.height + 26
-        app.display.drag((dialog.x + dialog.width - 60, y), (dialog.x + 60, y))
+        # The row's arrows show there is more to a side.
+        more = app.find_all(f"Scroll {row_title} right", "push button") or \
+            app.find_all(f"Scroll {row_title} left", "push button")
+        check(more, f"the chip {label!r} is out of sight in the row {row_title!r} with no arrow to it")
+        app.click(node=more[-1])
     raise AssertionError(f"the chip {label!r} cannot be reached in the row {row_title!r}")
 
 
@@ -323,7 +329,7 @@ def author_and_pass(journey):
 def fail_and_logs(journey):
     app = journey.start_app()
     reach_list(app)
-    open_settings(app)
+    open_settings(app, sdk_set=False)
     logging_switch = app.find(match=lambda node: node.name.startswith("Enable test logging"))
     app.click(node=logging_switch)
     wait_for(lambda: app.find(match=lambda node: node.name.startswith("Enable test logging")).checked,
@@ -344,23 +350,24 @@ def fail_and_logs(journey):
 
     app.click("Logs", "push button")
     app.find("Test Logs")
-    entries = lambda: app.find_all(role="list item")
-    wait_for(lambda: len(entries()) >= 3, "the run's log entries")
-    all_rows = [node.name for node in entries()]
-    check(any("no_such_key" in name for name in all_rows), f"no entry names the failed step: {all_rows}")
+    # The list shows as many rows as fit; each filter is judged by the rows
+    # it leaves on screen.
+    rows = lambda: [node.name for node in app.find_all(role="list item")]
+    wait_for(lambda: any("TEVRA_CONN" in name for name in rows()), "the connection's log entries")
 
     app.click("Filter By")
     app.click("ERROR", match=lambda node: node.role != "combo box")
-    wait_for(lambda: 0 < len(entries()) < len(all_rows), "the ERROR filter to narrow the list")
-    errors = [node.name for node in entries()]
-    check(all("no_such_key" in name or "rror" in name or "ail" in name for name in errors), f"non-error rows: {errors}")
+    wait_for(lambda: rows() and all("TEVRA_ERROR" in name for name in rows()), "only error rows")
+    check(any("no_such_key" in name for name in rows()), f"no error row names the failed step: {rows()}")
 
     app.click("Filter By")
     app.click("All Logs", match=lambda node: node.role != "combo box")
-    wait_for(lambda: len(entries()) == len(all_rows), "all rows back")
+    wait_for(lambda: any("TEVRA_CONN" in name for name in rows()), "all rows back")
     fill_field(app, "Search logs...", "no_such_key")
-    wait_for(lambda: 0 < len(entries()) < len(all_rows) and all("no_such_key" in n.name for n in entries()),
-             "the search to narrow the list")
+    wait_for(lambda: len(rows()) >= 2 and all("no_such_key" in name for name in rows()),
+             "the search to leave the step's rows")
+    check(any("TEVRA_STEP" in name for name in rows()) and any("TEVRA_ERROR" in name for name in rows()),
+          f"the search lost the step or its failure: {rows()}")
 
     exported = os.path.join(journey.scratch, "exported-logs.txt")
     app.click("Export Logs")
