@@ -5,6 +5,11 @@
 #include <QQmlError>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "BuildInfo.h"
 #include "app/AppContext.h"
@@ -20,6 +25,41 @@
 void qml_register_types_TevraTests();
 
 namespace tevra {
+
+namespace {
+
+int gQuitSignalFds[2] = {-1, -1};
+
+void onQuitSignal(int)
+{
+    const char byte = 1;
+    // Only async-signal-safe work here: the event loop reads the byte.
+    [[maybe_unused]] const ssize_t written = ::write(gQuitSignalFds[0], &byte, 1);
+}
+
+// SIGTERM and SIGINT (a session logging out, Ctrl+C in a terminal) end the
+// event loop the way closing the window does, so that everything that runs
+// on the way out still runs.
+void quitOnTerminationSignals(QCoreApplication &application)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gQuitSignalFds) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(gQuitSignalFds[1], QSocketNotifier::Read, &application);
+    QObject::connect(notifier, &QSocketNotifier::activated, &application, [notifier] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t read = ::read(gQuitSignalFds[1], &byte, 1);
+        notifier->setEnabled(false);
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+} // namespace
 
 void configureApplication(QCoreApplication &application)
 {
@@ -84,6 +124,7 @@ int runApp(int argc, char **argv)
 {
     QApplication application(argc, argv);
     configureApplication(application);
+    quitOnTerminationSignals(application);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     AppContext context(std::make_unique<SystemClock>());
