@@ -84,14 +84,19 @@ JsonRpcClient::~JsonRpcClient()
         m_closedSignal->resolve(true);
 }
 
+QString JsonRpcClient::notAVmServiceAddress(const QString &address)
+{
+    return QString::fromLatin1("\"%1\" is not a VM Service address: it must begin with ws://, wss://, http:// or https:// and name a host")
+        .arg(maskAuthCode(address));
+}
+
 QCoro::Task<> JsonRpcClient::open(QUrl uri)
 {
     if (m_state != State::idle)
         throw AppException(QString::fromLatin1("The VM Service client was already used"));
     const QString scheme = uri.scheme();
     if (!uri.isValid() || (scheme != QLatin1String("ws") && scheme != QLatin1String("wss")) || uri.host().isEmpty()) {
-        throw AppException(QString::fromLatin1("\"%1\" is not a VM Service address: it must begin with ws://, wss://, http:// or https:// and name a host")
-                               .arg(maskAuthCode(uri.toString())));
+        throw AppException(notAVmServiceAddress(uri.toString()));
     }
     m_peer = uri.port() >= 0 ? QString::fromLatin1("%1:%2").arg(uri.host()).arg(uri.port()) : uri.host();
     m_state = State::opening;

@@ -58,6 +58,9 @@ public:
     // Opens the WebSocket; fails with an AppException naming the host and
     // the reason (never the address's path, which holds the auth code).
     QCoro::Task<> open(QUrl uri);
+    // The failure text for an address the client cannot open, with the
+    // address as given (its auth code masked): an unparsable QUrl has lost it.
+    static QString notAVmServiceAddress(const QString &address);
 
     // Sends one request and waits for its reply's `result`. Fails with
     // RpcError for an error reply or a closed connection, RpcProtocolError

@@ -66,10 +66,13 @@ QCoro::Task<> VmServiceSession::connect(QString address)
     log(QString::fromLatin1("Connecting to Target App at %1...").arg(addressForLog(address)));
     try {
         const QString uri = normalizeAddress(address);
+        const QUrl url(uri);
+        if (!url.isValid())
+            throw AppException(JsonRpcClient::notAVmServiceAddress(uri));
         auto *opening = new JsonRpcClient(this);
         QPointer<JsonRpcClient> client = opening;
         try {
-            co_await opening->open(QUrl(uri));
+            co_await opening->open(url);
         } catch (...) {
             delete client;
             throw;

@@ -50,11 +50,23 @@ ColumnLayout {
             scrollTo((glide.running ? glide.to : chips.contentX) + delta, animated)
         }
         // Brings a chip fully into view, clear of the edge arrows.
-        function reveal(chip) {
+        function reveal(chip, animated) {
             if (chip.x - edgeWidth < chips.contentX)
-                scrollTo(chip.x - edgeWidth, true)
+                scrollTo(chip.x - edgeWidth, animated)
             else if (chip.x + chip.width + edgeWidth > chips.contentX + chips.width)
-                scrollTo(chip.x + chip.width + edgeWidth - chips.width, true)
+                scrollTo(chip.x + chip.width + edgeWidth - chips.width, animated)
+        }
+
+        function revealChosen() {
+            for (let index = 0; index < chips.count; ++index) {
+                if (!selector.choices[index].selected)
+                    continue
+                chips.positionViewAtIndex(index, ListView.Contain)
+                const chip = chips.itemAtIndex(index)
+                if (chip)
+                    reveal(chip, false)
+                return
+            }
         }
 
         NumberAnimation {
@@ -74,6 +86,9 @@ ColumnLayout {
             boundsBehavior: Flickable.StopAtBounds
             model: selector.choices
             activeFocusOnTab: false
+            // A choice rebuilds the chips, which puts the row back at its
+            // start; the chosen chip stays in view.
+            onModelChanged: Qt.callLater(strip.revealChosen)
 
             // A mouse wheel turns the row sideways; a touchpad's own sideways
             // swipe still scrolls it too.
@@ -101,7 +116,7 @@ ColumnLayout {
                 rightPadding: 16
                 onClicked: selector.chosen(modelData.name)
                 // A chip reached with the keyboard comes into view.
-                onActiveFocusChanged: if (activeFocus) strip.reveal(chip)
+                onActiveFocusChanged: if (activeFocus) strip.reveal(chip, true)
                 contentItem: RowLayout {
                     spacing: 6
                     Label {
@@ -184,19 +199,30 @@ ColumnLayout {
             }
         }
         // The fade itself lets taps through to the half-hidden chip below.
-        RoundButton {
+        Button {
+            id: arrow
             width: 32
             height: 32
             anchors.verticalCenter: parent.verticalCenter
             x: edgeItem.edge === Qt.LeftEdge ? 0 : parent.width - width
+            padding: 0
             focusPolicy: Qt.NoFocus
-            text: edgeItem.edge === Qt.LeftEdge ? "chevron_left" : "chevron_right"
-            font.family: Theme.iconFontFamily
-            font.pixelSize: 22
             Accessible.name: edgeItem.name
             onClicked: edgeItem.pressed()
-            palette.button: Theme.primary
-            palette.buttonText: Theme.contentOnPrimary
+            contentItem: Label {
+                text: edgeItem.edge === Qt.LeftEdge ? "chevron_left" : "chevron_right"
+                font.family: Theme.iconFontFamily
+                font.pixelSize: 24
+                color: Theme.contentOnPrimary
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                Accessible.ignored: true
+            }
+            background: Rectangle {
+                radius: width / 2
+                color: arrow.down ? Qt.darker(Theme.primary, 1.2) : Theme.primary
+                opacity: arrow.hovered ? 1 : 0.9
+            }
             HoverHandler { cursorShape: Qt.PointingHandCursor }
         }
     }

@@ -443,9 +443,6 @@ private slots:
         app.prepareManual(address);
         app.context->holder<VmServiceUrlField>().setText(address);
         app.connect();
-        // Any error entry that carries the address as typed reaches analytics.
-        log.logMessage(QStringLiteral("Manual connection to ") + address + QStringLiteral(" failed"), LogLevel::error);
-        QTRY_COMPARE(analytics.queuedEvents(), 1);
 
         QStringList seen;
         for (const LogEntry &entry : log.history())
@@ -464,6 +461,10 @@ private slots:
         QFile file(exported);
         QVERIFY(file.open(QIODevice::ReadOnly));
         seen << QStringLiteral("exported: ") + QString::fromUtf8(file.readAll());
+
+        // Whatever error entry carries an address as typed, analytics gets it without the code.
+        log.logMessage(QStringLiteral("Manual connection to ") + address + QStringLiteral(" failed"), LogLevel::error);
+        QTRY_COMPARE(analytics.queuedEvents(), 1);
 
         QDirIterator queued(app.settings.dataFolder(), QDir::Files, QDirIterator::Subdirectories);
         int queuedFiles = 0;

@@ -433,6 +433,9 @@ private slots:
 
         app.driver().clickItem(chip);
         QTRY_COMPARE(app.editor().state().action, std::optional<TevraTestAction>(TevraTestAction::dragAndDrop));
+        // The chips are rebuilt to show the choice; the chosen one stays in view.
+        QTRY_VERIFY(app.chip(QStringLiteral("Drag & Drop")) && app.chip(QStringLiteral("Drag & Drop"))->property("selected").toBool());
+        QTRY_VERIFY(app.shownWhole(app.chip(QStringLiteral("Drag & Drop")), row));
         QVERIFY(app.choose(QStringLiteral("Location")));
         QCOMPARE(app.fill(QStringLiteral("From X"), QStringLiteral("10")), QStringLiteral("10"));
         QCOMPARE(app.fill(QStringLiteral("From Y"), QStringLiteral("20")), QStringLiteral("20"));
