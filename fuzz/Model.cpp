@@ -11,14 +11,16 @@ namespace tevra::fuzz {
 
 namespace {
 
-// What was stored must load again as it was.
+// What was stored must load again, and store again as the same text. (The
+// records themselves may differ: a step's written argument is derived from
+// its subject, not copied.)
 void requireStoredAsIs(const QList<TestCase> &testCases)
 {
     const std::string text = encodeDocument(testCases);
     const std::optional<QList<TestCase>> loaded = decodeDocument(text);
     if (!loaded)
         violated("a stored document cannot be loaded again");
-    if (*loaded != testCases)
+    if (encodeDocument(*loaded) != text)
         violated("a stored document loads as something else");
 }
 

@@ -35,7 +35,10 @@ fi
 
 # Everything the targets reach is instrumented for coverage, memory errors
 # and undefined behaviour; only the fuzz executables carry libFuzzer's main.
-instrument="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+# clang 14 cannot compile coroutines with the "function" check ("Cannot
+# represent a difference across sections"); it only checks calls through
+# mistyped function pointers.
+instrument="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-sanitize-recover=all -fno-omit-frame-pointer"
 sanitize="-fsanitize=address,undefined"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
   -DTEVRA_BUILD_TESTS=OFF -DTEVRA_BUILD_BENCHMARKS=OFF -DTEVRA_BUILD_FUZZERS=ON -DTEVRA_WARNINGS_AS_ERRORS=OFF \

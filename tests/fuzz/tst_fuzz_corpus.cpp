@@ -62,12 +62,12 @@ private slots:
         QTest::addColumn<QByteArray>("input");
         const QByteArray text(kLarge, 'a');
         QTest::newRow("import file, 50 MB title") << QByteArray("import_file")
-                                                  << R"({"title": ")" + text + R"(", "steps": []})";
+                                                  << "{\"title\": \"" + text + "\", \"steps\": []}";
         QTest::newRow("import file, 50 MB of brackets") << QByteArray("import_file") << QByteArray(kLarge, '[');
         QTest::newRow("stored document, 50 MB title")
-            << QByteArray("stored_document") << R"([{"testCaseId": "a", "title": ")" + text + R"(", "steps": []}])";
+            << QByteArray("stored_document") << "[{\"testCaseId\": \"a\", \"title\": \"" + text + "\", \"steps\": []}]";
         QTest::newRow("VM Service frame, 50 MB result")
-            << QByteArray("rpc_message") << R"({"jsonrpc": "2.0", "id": "1", "result": ")" + text + R"("})";
+            << QByteArray("rpc_message") << "{\"jsonrpc\": \"2.0\", \"id\": \"1\", \"result\": \"" + text + "\"}";
         QTest::newRow("device listing, 50 MB banner") << QByteArray("devices_output") << text + "[]";
         QTest::newRow("run output, 50 MB without a line break") << QByteArray("run_output") << "\xff[" + text;
         QTest::newRow("release feed, 50 MB title")

@@ -442,7 +442,7 @@ private slots:
         const std::optional<QList<TestCase>> stored = decodeDocument(encodeDocument({imported}));
         QVERIFY(stored);
         QCOMPARE(stored->size(), 1);
-        QCOMPARE(*stored->first().steps().first().params(), *imported.steps().first().params());
+        QVERIFY(*stored->first().steps().first().params() == *imported.steps().first().params());
     }
 
     void aFileThatIsNotAnImportFailsInTheFlow_data()
