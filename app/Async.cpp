@@ -18,6 +18,7 @@ QCoro::Task<> awaitAndReport(QCoro::Task<> task)
 {
     try {
         co_await std::move(task);
+    } catch (const AbandonedError &) {
     } catch (...) {
         reportUncaughtError(ErrorValue::fromCurrentException(), captureStackTrace());
     }

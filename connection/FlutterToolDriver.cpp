@@ -11,6 +11,7 @@
 #include "connection/Completion.h"
 #include "connection/ConnectionErrors.h"
 #include "connection/OutputLines.h"
+#include "connection/ToolOutput.h"
 #include "logging/LogStore.h"
 #include "model/JsonText.h"
 #include "screens/NotificationSheets.h"
@@ -26,13 +27,6 @@ const QString kSdkNotSet = QStringLiteral("Flutter SDK path is not set. Please c
 // The child could not be run at all (no such file, not executable, no such
 // working folder).
 class ProcessStartError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A line of the tool's event stream that is not what the daemon protocol
-// promises.
-class EventFormatError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -57,15 +51,23 @@ QCoro::Task<> finished(QProcess *process)
     co_await done;
 }
 
-std::optional<QString> optionalText(const ordered_json &object, const char *name)
-{
-    const auto member = object.find(name);
-    if (member == object.end() || member->is_null())
-        return std::nullopt;
-    if (!member->is_string())
-        throw EventFormatError(QString::fromLatin1("app.debugPort's %1 is not text").arg(QLatin1String(name)).toStdString());
-    return QString::fromStdString(member->get<std::string>());
-}
+// What `flutter devices` printed so far. A tool that prints without end is
+// stopped at kMaxDeviceOutputBytes instead of filling memory.
+struct CollectedOutput {
+    QByteArray standardOutput;
+    QByteArray standardError;
+    bool overflowed = false;
+
+    void take(QProcess *process)
+    {
+        standardOutput += process->readAllStandardOutput();
+        standardError += process->readAllStandardError();
+        if (!overflowed && standardOutput.size() + standardError.size() > FlutterToolDriver::kMaxDeviceOutputBytes) {
+            overflowed = true;
+            process->kill();
+        }
+    }
+};
 
 } // namespace
 
@@ -138,12 +140,21 @@ QCoro::Task<QList<DeviceInfo>> FlutterToolDriver::listDevices()
         process->setProgram(path);
         process->setArguments({QStringLiteral("devices"), QStringLiteral("--machine")});
         process->setStandardInputFile(QProcess::nullDevice());
+        auto collected = std::make_shared<CollectedOutput>();
+        const auto collect = [raw = process.get(), collected] { collected->take(raw); };
+        connect(process.get(), &QProcess::readyReadStandardOutput, process.get(), collect);
+        connect(process.get(), &QProcess::readyReadStandardError, process.get(), collect);
         co_await started(process.get());
         if (process->state() != QProcess::NotRunning)
             co_await finished(process.get());
+        collected->take(process.get());
+        if (collected->overflowed)
+            throw std::length_error(QString::fromLatin1("the tool printed more than %1 MB")
+                                        .arg(kMaxDeviceOutputBytes / (1024 * 1024))
+                                        .toStdString());
         const int exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
-        const QString output = QString::fromLocal8Bit(process->readAllStandardOutput());
-        const QString errors = QString::fromLocal8Bit(process->readAllStandardError());
+        const QString output = QString::fromLocal8Bit(collected->standardOutput);
+        const QString errors = QString::fromLocal8Bit(collected->standardError);
         print(QString::fromLatin1("Process exit code: %1").arg(exitCode));
 
         if (exitCode != 0) {
@@ -151,26 +162,18 @@ QCoro::Task<QList<DeviceInfo>> FlutterToolDriver::listDevices()
             reportDeviceFailure(text, QStringLiteral("Process Error"), text);
             co_return QList<DeviceInfo>{};
         }
-        // Banners and progress lines may come before or after the array.
-        const qsizetype open = output.indexOf(QLatin1Char('['));
-        const qsizetype close = output.lastIndexOf(QLatin1Char(']'));
-        if (open < 0 || close < open) {
+        const DeviceListing listing = readDeviceListing(output);
+        if (listing.outcome == DeviceListing::Outcome::noArray) {
             const QString text = QString::fromLatin1("No JSON array found in stdout: %1").arg(output);
             reportDeviceFailure(text, QStringLiteral("Error Fetching Devices"), text);
             co_return QList<DeviceInfo>{};
         }
-        const std::optional<ordered_json> array = parseJsonText(output.mid(open, close - open + 1).toStdString());
-        if (!array || !array->is_array())
-            throw std::invalid_argument("the device list is not valid JSON");
-        if (array->empty()) {
+        if (listing.outcome == DeviceListing::Outcome::noDevices) {
             reportDeviceFailure(QStringLiteral("No devices found. Please ensure you have devices configured."), QStringLiteral("No Devices Found"),
                                 QStringLiteral("Please ensure you have devices configured, have the Flutter SDK path set, and try again."));
             co_return QList<DeviceInfo>{};
         }
-        QList<DeviceInfo> devices;
-        for (const ordered_json &element : *array)
-            devices << DeviceInfo::fromJson(element);
-        co_return devices;
+        co_return listing.devices;
     } catch (...) {
         const QString text = currentErrorText();
         reportDeviceFailure(QString::fromLatin1("Failed to get devices: %1").arg(text), QStringLiteral("Error Fetching Devices"),
@@ -259,37 +262,23 @@ void FlutterToolDriver::attachOutput(QProcess *process, const std::shared_ptr<La
 
 void FlutterToolDriver::readEventLine(const QString &line, Launch &launchState)
 {
-    const std::optional<ordered_json> events = parseJsonText(line.toStdString());
+    DebugPortValues values;
+    std::optional<QString> problem;
     try {
-        if (!events)
-            throw EventFormatError("the line is not valid JSON text");
-        if (!events->is_array())
-            throw EventFormatError("the line is not a JSON array");
-        for (const ordered_json &event : *events) {
-            if (!event.is_object())
-                throw EventFormatError("an event is not a JSON object");
-            const auto name = event.find("event");
-            if (name == event.end() || *name != "app.debugPort")
-                continue;
-            const auto params = event.find("params");
-            if (params == event.end() || params->is_null())
-                continue;
-            if (!params->is_object())
-                throw EventFormatError("app.debugPort's params is not an object");
-            const std::optional<QString> wsUri = optionalText(*params, "wsUri");
-            const std::optional<QString> appId = optionalText(*params, "appId");
-            // A process that was stopped or replaced no longer speaks for
-            // the driver.
-            if (&launchState != m_launch.get())
-                continue;
-            if (wsUri)
-                launchState.uri = wsUri;
-            if (appId)
-                m_appId = appId;
-        }
+        readDebugPortEvents(line, values);
     } catch (const std::exception &error) {
-        print(QStringLiteral("JSON parse error: ") + QString::fromUtf8(error.what()));
+        problem = QString::fromUtf8(error.what());
     }
+    // A process that was stopped or replaced no longer speaks for the
+    // driver. Events before a faulty one still count.
+    if (&launchState == m_launch.get()) {
+        if (values.wsUri)
+            launchState.uri = values.wsUri;
+        if (values.appId)
+            m_appId = values.appId;
+    }
+    if (problem)
+        print(QStringLiteral("JSON parse error: ") + *problem);
 }
 
 void FlutterToolDriver::stop()

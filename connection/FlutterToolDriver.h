@@ -32,6 +32,9 @@ public:
     // before it is sent SIGTERM: in machine mode the tool has no SIGTERM
     // handler, so an early signal kills it with the app still running.
     static constexpr std::chrono::milliseconds kStopGracePeriod{5000};
+    // `flutter devices --machine` prints a few kilobytes; a tool printing
+    // more than this (both streams together) is stopped and the listing fails.
+    static constexpr qsizetype kMaxDeviceOutputBytes = 16 * 1024 * 1024;
 
     explicit FlutterToolDriver(AppContext &context);
     ~FlutterToolDriver() override;

@@ -56,6 +56,8 @@ RpcError::RpcError(const QString &method, int code, const QString &message, cons
 
 JsonRpcClient::JsonRpcClient(QObject *parent) : QObject(parent), m_socket(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this))
 {
+    m_socket->setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
+    m_socket->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
     QObject::connect(m_socket, &QWebSocket::connected, this, [this] {
         m_state = State::open;
         if (m_opened)
@@ -141,46 +143,73 @@ QCoro::Task<> JsonRpcClient::close()
     co_await closedNow;
 }
 
-void JsonRpcClient::onTextMessage(const QString &text)
+RpcFrame readRpcFrame(const QString &text)
 {
-    const std::string utf8 = text.toStdString();
-    std::optional<ordered_json> parsed = parseJsonText(utf8);
+    RpcFrame frame;
+    const auto violation = [&frame](const char *what) {
+        frame.kind = RpcFrame::Kind::violation;
+        frame.violation = QString::fromLatin1(what);
+        return frame;
+    };
+    std::optional<ordered_json> parsed = parseJsonText(text.toStdString());
     if (!parsed)
-        return protocolViolation(QString::fromLatin1("a message that is not JSON"));
+        return violation("a message that is not JSON");
     if (!parsed->is_object())
-        return protocolViolation(QString::fromLatin1("a message that is not a JSON object"));
+        return violation("a message that is not a JSON object");
     ordered_json &message = *parsed;
     // Stream events and requests from the service: nothing we subscribe to.
     if (message.contains("method"))
-        return;
+        return frame;
     const auto id = message.find("id");
     if (id == message.end() || !id->is_string())
-        return protocolViolation(QString::fromLatin1("a reply without a usable id"));
-    const auto pending = m_pending.find(id->get<std::string>());
+        return violation("a reply without a usable id");
+    frame.kind = RpcFrame::Kind::reply;
+    frame.id = id->get<std::string>();
+
+    if (const auto error = message.find("error"); error != message.end()) {
+        const auto code = error->is_object() ? error->find("code") : error->end();
+        const auto messageText = error->is_object() ? error->find("message") : error->end();
+        if (code == error->end() || !code->is_number_integer() || messageText == error->end() || !messageText->is_string()) {
+            frame.malformed = QString::fromLatin1("the VM Service answered with a malformed error");
+            return frame;
+        }
+        frame.errorCode = code->get<int>();
+        frame.errorMessage = QString::fromStdString(messageText->get<std::string>());
+        frame.errorDetails = detailsOf(*error);
+        return frame;
+    }
+    const auto result = message.find("result");
+    if (result == message.end()) {
+        frame.malformed = QString::fromLatin1("the VM Service answered with neither a result nor an error");
+        return frame;
+    }
+    frame.result = std::move(*result);
+    return frame;
+}
+
+void JsonRpcClient::onTextMessage(const QString &text)
+{
+    RpcFrame frame = readRpcFrame(text);
+    if (frame.kind == RpcFrame::Kind::ignored)
+        return;
+    if (frame.kind == RpcFrame::Kind::violation)
+        return protocolViolation(frame.violation);
+    const auto pending = m_pending.find(frame.id);
     if (pending == m_pending.end())
         return protocolViolation(QString::fromLatin1("a reply to a request it was never sent"));
 
     PendingCall call = std::move(pending->second);
     m_pending.erase(pending);
-    if (const auto error = message.find("error"); error != message.end()) {
-        const auto code = error->is_object() ? error->find("code") : error->end();
-        const auto messageText = error->is_object() ? error->find("message") : error->end();
-        if (code == error->end() || !code->is_number_integer() || messageText == error->end() || !messageText->is_string()) {
-            call.reply.reject(std::make_exception_ptr(RpcProtocolError(
-                QString::fromLatin1("%1: the VM Service answered with a malformed error").arg(call.method).toStdString())));
-            return;
-        }
-        call.reply.reject(std::make_exception_ptr(RpcError(call.method, code->get<int>(),
-                                                           QString::fromStdString(messageText->get<std::string>()), detailsOf(*error))));
+    if (!frame.malformed.isEmpty()) {
+        call.reply.reject(std::make_exception_ptr(
+            RpcProtocolError(QString::fromLatin1("%1: %2").arg(call.method, frame.malformed).toStdString())));
         return;
     }
-    const auto result = message.find("result");
-    if (result == message.end()) {
-        call.reply.reject(std::make_exception_ptr(RpcProtocolError(
-            QString::fromLatin1("%1: the VM Service answered with neither a result nor an error").arg(call.method).toStdString())));
+    if (frame.errorCode) {
+        call.reply.reject(std::make_exception_ptr(RpcError(call.method, *frame.errorCode, frame.errorMessage, frame.errorDetails)));
         return;
     }
-    call.reply.resolve(std::move(*result));
+    call.reply.resolve(std::move(*frame.result));
 }
 
 void JsonRpcClient::protocolViolation(const QString &what)
@@ -195,6 +224,9 @@ void JsonRpcClient::protocolViolation(const QString &what)
 
 void JsonRpcClient::onDisconnected()
 {
+    if (m_state == State::open && m_socket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData) {
+        return protocolViolation(QString::fromLatin1("a message larger than %1 MB").arg(kMaxMessageBytes / (1024 * 1024)));
+    }
     if (m_state == State::opening && m_opened) {
         m_opened->reject(std::make_exception_ptr(AppException(
             QString::fromLatin1("Could not connect to the VM Service at %1: %2").arg(m_peer, m_socket->errorString()))));

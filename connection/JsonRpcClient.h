@@ -46,6 +46,26 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// One text frame from the VM Service, read on its own: a reply to the call
+// with `id` (its `result`, or the error it carries), a message the client
+// does not wait for (a stream event, a request from the service), or a
+// breach of the protocol, said in `violation`.
+struct RpcFrame {
+    enum class Kind { reply, ignored, violation };
+    Kind kind = Kind::ignored;
+    std::string id;
+    QString violation;
+    // For a reply: exactly one of these.
+    std::optional<nlohmann::ordered_json> result;
+    std::optional<int> errorCode;
+    QString errorMessage;
+    QString errorDetails;
+    // An error or result the client cannot use: an error without an integer
+    // code or a text message, or a reply holding neither.
+    QString malformed;
+};
+RpcFrame readRpcFrame(const QString &text);
+
 // JSON-RPC 2.0 over one WebSocket, as the Dart VM Service speaks it: named
 // parameters, string ids, replies matched by id so that several calls may be
 // in flight. Everything runs on the event loop; nothing blocks.
@@ -70,6 +90,11 @@ public:
     // Closes the connection and waits until it is closed; calls still in
     // flight and every later call fail with "Service connection disposed".
     QCoro::Task<> close();
+
+    // A peer may send frames and messages of any size; larger ones close the
+    // connection (CloseCodeTooMuchData) instead of filling memory. The
+    // replies the client waits for are a few kilobytes.
+    static constexpr quint64 kMaxMessageBytes = 16 * 1024 * 1024;
 
     bool isOpen() const { return m_state == State::open; }
     int callsInFlight() const { return int(m_pending.size()); }

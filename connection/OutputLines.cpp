@@ -12,17 +12,28 @@ QStringList OutputLines::feed(const QByteArray &bytes)
         m_error = true;
         return lines;
     }
+    const auto endLine = [&] {
+        if (!m_cut)
+            lines << std::exchange(m_partial, QString());
+        m_cut = false;
+    };
     for (const QChar c : text) {
         if (c == QLatin1Char('\n')) {
             if (!m_afterCarriageReturn)
-                lines << std::exchange(m_partial, QString());
+                endLine();
             m_afterCarriageReturn = false;
         } else if (c == QLatin1Char('\r')) {
-            lines << std::exchange(m_partial, QString());
+            endLine();
             m_afterCarriageReturn = true;
         } else {
-            m_partial += c;
             m_afterCarriageReturn = false;
+            if (m_cut)
+                continue;
+            m_partial += c;
+            if (m_partial.size() == kMaxLineLength) {
+                lines << std::exchange(m_partial, QString());
+                m_cut = true;
+            }
         }
     }
     return lines;

@@ -12,6 +12,11 @@ namespace tevra {
 // the end of one chunk and a "\n" at the start of the next are one ending).
 class OutputLines {
 public:
+    // Longer lines are cut here and the rest up to the line's end dropped, so
+    // a tool that prints without a line break cannot fill memory. The tool's
+    // event lines are a few hundred characters.
+    static constexpr qsizetype kMaxLineLength = 1024 * 1024;
+
     // The lines completed by `bytes`. After malformed UTF-8 the stream is
     // broken: hasError() is true and nothing more comes out.
     QStringList feed(const QByteArray &bytes);
@@ -23,6 +28,7 @@ private:
     QStringDecoder m_decoder{QStringDecoder::Utf8};
     QString m_partial;
     bool m_afterCarriageReturn = false;
+    bool m_cut = false; // the current line reached kMaxLineLength
     bool m_error = false;
 };
 

@@ -11,6 +11,7 @@ list(APPEND TEVRA_SOURCES
   connection/FlutterToolDriver.h connection/FlutterToolDriver.cpp
   connection/JsonRpcClient.h connection/JsonRpcClient.cpp
   connection/OutputLines.h connection/OutputLines.cpp
+  connection/ToolOutput.h connection/ToolOutput.cpp
   connection/VmServiceSession.h connection/VmServiceSession.cpp
 )
 list(APPEND TEVRA_QML_FILES

@@ -1,5 +1,6 @@
 #include "model/JsonText.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -172,6 +173,22 @@ bool parseWith(std::string_view text, ValueBuilder &builder) noexcept
 }
 
 } // namespace
+
+std::size_t jsonDepth(const Json &value)
+{
+    std::size_t deepest = 0;
+    std::vector<std::pair<const Json *, std::size_t>> pending{{&value, 0}};
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (!node->is_structured())
+            continue;
+        deepest = std::max(deepest, depth + 1);
+        for (const Json &child : *node)
+            pending.emplace_back(&child, depth + 1);
+    }
+    return deepest;
+}
 
 std::optional<Json> parseJsonText(std::string_view text) noexcept
 {

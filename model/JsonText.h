@@ -28,6 +28,10 @@ public:
 // that walks a parsed value recursively relies on this bound.
 inline constexpr std::size_t kMaxJsonDepth = 512;
 
+// How many levels of arrays and objects `value` nests: 0 for a scalar, 1 for
+// an array of scalars. Iterative, so any depth is safe.
+std::size_t jsonDepth(const nlohmann::ordered_json &value);
+
 // Writes floats with numberText: nlohmann's own dump gives "1e-07" and
 // "1e+20" where the companion package and the rest of the application expect
 // "1e-7" and "100000000000000000000.0". Iterative, so any nesting depth is

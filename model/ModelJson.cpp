@@ -320,6 +320,8 @@ TestStep stepFromJson(const Json &object)
     if (const Json *value = memberOf(object, "params"); !absentOrNull(value)) {
         if (!value->is_object())
             throw FormatError::member("params");
+        if (jsonDepth(*value) > kMaxParamsDepth)
+            throw FormatError("\"params\" nests more than " + std::to_string(kMaxParamsDepth) + " levels deep");
         params = makeParams(*value);
     }
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/JsonText.h"
 #include "model/Records.h"
 
 #include <optional>
@@ -20,6 +21,11 @@ public:
     // "Missing or invalid member \"action\""
     static FormatError member(std::string_view name);
 };
+
+// How deep a step's params may nest. They are kept as they came, and the
+// stored document holds them four levels down (the list, a test case, its
+// steps, the step): deeper params could be imported but never read back.
+inline constexpr std::size_t kMaxParamsDepth = kMaxJsonDepth - 4;
 
 nlohmann::ordered_json subjectToJson(const StepSubject &subject);
 

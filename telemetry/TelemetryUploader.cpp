@@ -26,7 +26,14 @@ TelemetryUploader::TelemetryUploader(TelemetryQueue &queue, Clock &clock, Settin
 
 TelemetryUploader::~TelemetryUploader()
 {
+    // A request in flight is aborted while the uploader is still whole: its
+    // finished() resumes drain(), which then ends. The network manager would
+    // otherwise delete the reply unfinished and leave the drain suspended
+    // for good, its frame and the upload lock never released.
+    m_enabled = false;
     cancelRetry();
+    if (m_inFlight)
+        m_inFlight->abort();
 }
 
 void TelemetryUploader::setEnabled(bool enabled)

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "app/AppContext.h"
+#include "app/Async.h"
 
 namespace tevra {
 
@@ -50,10 +51,14 @@ SettingsStore::SettingsStore(const QString &iniFilePath, QObject *parent)
 
 SettingsStore::~SettingsStore()
 {
-    // Writes already issued still reach the disk; nobody is left to hear
-    // about it.
-    if (!m_pending.isEmpty())
-        flush(false);
+    // Writes already issued still reach the disk. Their writers are resumed
+    // with AbandonedError: whatever they meant to do next may be gone too.
+    m_closing = true;
+    if (!m_pending.isEmpty()) {
+        flush([](const QString &) {
+            return std::make_exception_ptr(AbandonedError("The preferences store was closed"));
+        });
+    }
 }
 
 QString SettingsStore::fileName() const
@@ -133,7 +138,7 @@ QCoro::Task<> SettingsStore::setString(QString key, QString value)
 struct SettingsStore::WriteAwaiter {
     SettingsStore *store;
     quint64 sequence;
-    QString error;
+    std::exception_ptr failure;
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle)
@@ -141,21 +146,23 @@ struct SettingsStore::WriteAwaiter {
         for (PendingWrite &write : store->m_pending) {
             if (write.sequence == sequence) {
                 write.waiter = handle;
-                write.error = &error;
+                write.failure = &failure;
                 return;
             }
         }
     }
     void await_resume() const
     {
-        if (!error.isEmpty())
-            throw PreferencesError(error.toStdString());
+        if (failure)
+            std::rethrow_exception(failure);
     }
 };
 
 QCoro::Task<> SettingsStore::write(QString key, QVariant value)
 {
     requireLoaded();
+    if (m_closing)
+        throw AbandonedError("The preferences store was closed");
     m_values.insert(key, value);
     const quint64 sequence = m_nextSequence++;
     m_pending.append({sequence, std::move(key), std::move(value), {}, nullptr});
@@ -168,10 +175,14 @@ void SettingsStore::scheduleFlush()
     if (m_flushScheduled)
         return;
     m_flushScheduled = true;
-    QTimer::singleShot(0, this, [this] { flush(true); });
+    QTimer::singleShot(0, this, [this] {
+        flush([](const QString &error) {
+            return error.isEmpty() ? std::exception_ptr() : std::make_exception_ptr(PreferencesError(error.toStdString()));
+        });
+    });
 }
 
-void SettingsStore::flush(bool resumeWriters)
+void SettingsStore::flush(const std::function<std::exception_ptr(const QString &error)> &outcome)
 {
     m_flushScheduled = false;
     const QList<PendingWrite> batch = std::exchange(m_pending, {});
@@ -189,13 +200,11 @@ void SettingsStore::flush(bool resumeWriters)
         const QSettings::Format format = m_settings->format();
         m_settings = std::make_unique<QSettings>(file, format);
     }
-    if (!resumeWriters)
-        return;
     // Resuming may run arbitrary code, even destroy this store: touch nothing
     // of ours once it starts.
     for (const PendingWrite &write : batch) {
-        if (write.error)
-            *write.error = error;
+        if (write.failure)
+            *write.failure = outcome(error);
     }
     for (const PendingWrite &write : batch) {
         if (write.waiter)

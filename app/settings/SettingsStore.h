@@ -6,6 +6,8 @@
 #include <QVariant>
 
 #include <coroutine>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -69,7 +71,7 @@ private:
     struct WriteAwaiter;
     QCoro::Task<> write(QString key, QVariant value);
     void scheduleFlush();
-    void flush(bool resumeWriters);
+    void flush(const std::function<std::exception_ptr(const QString &error)> &outcome);
     void requireLoaded() const;
 
     std::unique_ptr<QSettings> m_settings;
@@ -82,11 +84,12 @@ private:
         QVariant value;
         // The coroutine waiting for this write, and where to put the failure.
         std::coroutine_handle<> waiter;
-        QString *error = nullptr;
+        std::exception_ptr *failure = nullptr;
     };
     QList<PendingWrite> m_pending;
     quint64 m_nextSequence = 1;
     bool m_flushScheduled = false;
+    bool m_closing = false;
 };
 
 } // namespace tevra

@@ -4,11 +4,70 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <string_view>
+
 namespace tevra {
 
 namespace {
 
 const QString kSparkle = QString::fromLatin1(kSparkleNamespace);
+
+// Release text is plain or lightly marked up; a feed nesting deeper is broken
+// or hostile.
+constexpr int kMaxTextDepth = 64;
+
+// QXmlStreamReader checks each attribute of an element against all earlier
+// ones, so an element with n attributes costs n² (40,000 of them take
+// seconds), and it copies a DTD's attribute defaults into every element. An
+// appcast needs a handful of attributes per element and no DTD declarations,
+// so a feed with either is refused after one linear pass, before Qt parses it.
+constexpr int kMaxAttributes = 64;
+
+QString markupProblem(std::string_view xml)
+{
+    std::size_t at = 0;
+    while ((at = xml.find('<', at)) != std::string_view::npos) {
+        const std::string_view rest = xml.substr(at);
+        const auto skipPast = [&](std::string_view end) {
+            const std::size_t found = xml.find(end, at);
+            at = found == std::string_view::npos ? xml.size() : found + end.size();
+        };
+        if (rest.starts_with("<!--")) {
+            skipPast("-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            skipPast("]]>");
+        } else if (rest.starts_with("<?")) {
+            skipPast("?>");
+        } else if (rest.starts_with("<!")) {
+            // <!DOCTYPE html> of a sign-in page is harmless; an internal
+            // subset ("[...]") is where declarations live.
+            const std::size_t end = xml.find_first_of(">[", at);
+            if (end != std::string_view::npos && xml[end] == '[')
+                return QStringLiteral("The update feed declares a document type, which an appcast never does.");
+            skipPast(">");
+        } else {
+            // A tag: its attributes are the '=' outside quoted values.
+            int attributes = 0;
+            char quote = 0;
+            for (++at; at < xml.size(); ++at) {
+                const char c = xml[at];
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '=') {
+                    ++attributes;
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            if (attributes > kMaxAttributes)
+                return QStringLiteral("The update feed has an element with more than %1 attributes.").arg(kMaxAttributes);
+        }
+    }
+    return {};
+}
 
 QString attribute(const QXmlStreamAttributes &attributes, QStringView namespaceUri, QStringView name)
 {
@@ -85,7 +144,35 @@ private:
     bool isPlain(QStringView name) const { return m_xml.namespaceUri().isEmpty() && m_xml.name() == name; }
     bool isSparkle(QStringView name) const { return m_xml.namespaceUri() == kSparkle && m_xml.name() == name; }
 
-    QString text() { return m_xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed(); }
+    // The element's text, that of child elements included, read in a loop:
+    // Qt's readElementText(IncludeChildElements) recurses once per level and
+    // a hostile feed nests deep enough to overflow the stack. Deeper than
+    // kMaxTextDepth the item is unusable; the reader still ends up past the
+    // element.
+    QString text()
+    {
+        QString result;
+        int depth = 1;
+        while (depth > 0 && !m_xml.atEnd()) {
+            switch (m_xml.readNext()) {
+            case QXmlStreamReader::StartElement:
+                if (++depth > kMaxTextDepth)
+                    m_tooDeep = true;
+                break;
+            case QXmlStreamReader::EndElement:
+                --depth;
+                break;
+            case QXmlStreamReader::Characters:
+            case QXmlStreamReader::EntityReference:
+                if (!m_tooDeep)
+                    result += m_xml.text();
+                break;
+            default:
+                break;
+            }
+        }
+        return m_tooDeep ? QString() : result.trimmed();
+    }
 
     QUrl url(const QString &text) const
     {
@@ -112,6 +199,7 @@ private:
 
     std::optional<AppcastItem> readItem(QString &problem)
     {
+        m_tooDeep = false;
         AppcastItem item;
         QString enclosureVersion;
         QString enclosureShortVersion;
@@ -164,9 +252,24 @@ private:
         if (item.version.isEmpty() && item.enclosure)
             item.version = versionFromFileName(item.enclosure->url);
         item.shortVersionString = !enclosureShortVersion.isEmpty() ? enclosureShortVersion : elementShortVersion;
+        if (m_tooDeep) {
+            problem = QStringLiteral("Release \"%1\" nests elements more than %2 levels deep.")
+                          .arg(item.title)
+                          .arg(kMaxTextDepth);
+            return std::nullopt;
+        }
         if (item.version.isEmpty()) {
             problem = QStringLiteral("Release \"%1\" has no version.").arg(item.title);
             return std::nullopt;
+        }
+        for (const QString *version : {&item.version, &item.shortVersionString, &item.minimumSystemVersion,
+                                       &item.maximumSystemVersion}) {
+            if (version->size() > kMaxVersionLength) {
+                problem = QStringLiteral("Release \"%1\" has a version longer than %2 characters.")
+                              .arg(item.title.left(kMaxVersionLength))
+                              .arg(kMaxVersionLength);
+                return std::nullopt;
+            }
         }
         return item;
     }
@@ -187,12 +290,18 @@ private:
 
     QXmlStreamReader m_xml;
     QUrl m_feedUrl;
+    bool m_tooDeep = false; // the item being read nests too deep to use
 };
 
 } // namespace
 
 Appcast readAppcast(QByteArrayView xml, const QUrl &feedUrl)
 {
+    if (QString problem = markupProblem(std::string_view(xml.data(), std::size_t(xml.size()))); !problem.isEmpty()) {
+        Appcast appcast;
+        appcast.error = std::move(problem);
+        return appcast;
+    }
     return AppcastReader(xml, feedUrl).read();
 }
 

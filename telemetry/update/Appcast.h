@@ -13,6 +13,10 @@ namespace tevra {
 
 inline constexpr char kSparkleNamespace[] = "http://www.andymatuschak.org/xml-namespaces/sparkle";
 
+// Longer versions are not versions: an item with one is left out, which also
+// bounds the work of comparing them.
+inline constexpr qsizetype kMaxVersionLength = 256;
+
 struct AppcastEnclosure {
     QUrl url;
     qint64 length = -1;

@@ -64,15 +64,21 @@ qsizetype leadingNumericLength(const QList<Part> &parts)
 }
 
 // "1.0" and "1.0.0" are the same release: the shorter leading numeric run is
-// padded with ".0" before anything else is compared.
-void padLeadingNumbers(QList<Part> &shorter, qsizetype shorterLength, qsizetype targetLength)
+// padded with ".0" before anything else is compared. Built in one pass, so
+// the cost stays linear however long the versions are.
+QList<Part> padLeadingNumbers(const QList<Part> &shorter, qsizetype shorterLength, qsizetype targetLength)
 {
     static const QString period = QStringLiteral(".");
     static const QString zero = QStringLiteral("0");
+    QList<Part> padded;
+    padded.reserve(shorter.size() + targetLength - shorterLength + 1);
+    padded.append(shorter.first(shorterLength));
     for (qsizetype at = shorterLength; at < targetLength; at += 2) {
-        shorter.insert(at, Part{PartKind::Number, zero});
-        shorter.insert(at, Part{PartKind::Period, period});
+        padded.append(Part{PartKind::Period, period});
+        padded.append(Part{PartKind::Number, zero});
     }
+    padded.append(shorter.sliced(shorterLength));
+    return padded;
 }
 
 // Numbers may exceed 64 bits ("201210251627"), so they compare as digit strings.
@@ -120,9 +126,9 @@ int compareVersions(QStringView a, QStringView b)
     const qsizetype leadingA = leadingNumericLength(partsA);
     const qsizetype leadingB = leadingNumericLength(partsB);
     if (leadingA < leadingB)
-        padLeadingNumbers(partsA, leadingA, leadingB);
+        partsA = padLeadingNumbers(partsA, leadingA, leadingB);
     else if (leadingB < leadingA)
-        padLeadingNumbers(partsB, leadingB, leadingA);
+        partsB = padLeadingNumbers(partsB, leadingB, leadingA);
 
     const qsizetype common = std::min(partsA.size(), partsB.size());
     for (qsizetype i = 0; i < common; ++i) {

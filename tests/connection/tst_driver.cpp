@@ -6,6 +6,7 @@
 
 #include "app/RootNavigator.h"
 #include "connection/FlutterToolDriver.h"
+#include "connection/OutputLines.h"
 #include "connection/VmServiceSession.h"
 #include "ConnectionFixtures.h"
 
@@ -189,6 +190,9 @@ private slots:
                                                << "Error executing flutter devices: a device entry is not a JSON object";
         QTest::newRow("id not text") << QByteArray("echo '[{\"id\": 5554}]'") << -1 << "Failed to get devices: a device's id is not text"
                                      << "Error Fetching Devices" << "Error executing flutter devices: a device's id is not text";
+        QTest::newRow("endless output") << QByteArray("echo '['; exec yes '{\"id\": \"d\"},'") << -1
+                                        << "Failed to get devices: the tool printed more than 16 MB" << "Error Fetching Devices"
+                                        << "Error executing flutter devices: the tool printed more than 16 MB";
     }
 
     void deviceListingRows()
@@ -421,6 +425,11 @@ private slots:
                                                       "\n")
                                                + event + "\n"
                                         << "ws://127.0.0.1:1/tok=/ws" << "A1" << QStringList{QStringLiteral("JSON parse error: app.debugPort's wsUri is not text")};
+        // Cut at the limit, the line is no longer the empty array it was;
+        // the rest of it is dropped, not read as a line of its own.
+        QTest::newRow("overlong line")
+            << "[" + QByteArray(OutputLines::kMaxLineLength + 100, ' ') + "]\n" + event + "\n"
+            << "ws://127.0.0.1:1/tok=/ws" << "A1" << QStringList{QStringLiteral("JSON parse error: the line is not valid JSON text")};
     }
 
     void eventLinesAreReadAsTheToolWritesThem()

@@ -91,6 +91,11 @@ private slots:
         QTest::newRow("unknown id") << R"({"jsonrpc":"2.0","result":{},"id":"999"})" << false << "a reply to a request it was never sent";
         QTest::newRow("number id") << R"({"jsonrpc":"2.0","result":{},"id":1})" << false << "a reply without a usable id";
         QTest::newRow("no id") << R"({"jsonrpc":"2.0","result":{}})" << false << "a reply without a usable id";
+        // Sent as one frame, then as a message of many frames; neither is
+        // gathered past the limit.
+        const QString tooLarge = QStringLiteral("a message larger than 16 MB");
+        QTest::newRow("frame too large") << QString() << false << tooLarge;
+        QTest::newRow("message too large") << QString() << false << tooLarge;
     }
 
     void aPeerThatBreaksTheProtocolFailsTheCallsInFlightAndClosesTheConnection()
@@ -100,8 +105,13 @@ private slots:
         QFETCH(QString, what);
         FakeVmService peer;
         peer.answerAll = true;
+        const QByteArray tag = QTest::currentDataTag();
         peer.handler = [&](QWebSocket &socket, const ordered_json &) {
-            if (binary)
+            if (tag.endsWith("too large")) {
+                if (tag == "frame too large")
+                    socket.setOutgoingFrameSize(JsonRpcClient::kMaxMessageBytes + 1);
+                socket.sendTextMessage(QString(qsizetype(JsonRpcClient::kMaxMessageBytes + 1), QLatin1Char(' ')));
+            } else if (binary)
                 socket.sendBinaryMessage(frame.toUtf8());
             else
                 socket.sendTextMessage(frame);

@@ -4,6 +4,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "app/Async.h"
 #include "app/settings/SettingsStore.h"
 #include "support/Await.h"
 #include "support/TestSettings.h"
@@ -114,6 +115,30 @@ private slots:
         QCoro::waitFor(store.load());
         QCOMPARE(store.getString(QStringLiteral("something_else")), std::nullopt);
         QCOMPARE(store.getString(QString::fromLatin1(prefkeys::kFlutterSdkPath)), QStringLiteral("/sdk"));
+    }
+
+    void aStoreClosedWithWritesPendingPersistsThemAndReleasesTheirWriters()
+    {
+        tevra::testing::TemporarySettings settings;
+        const QString key = QString::fromLatin1(prefkeys::kFlutterSdkPath);
+        QStringList outcomes;
+        const auto writer = [&outcomes, key](SettingsStore &store) -> QCoro::Task<> {
+            try {
+                co_await store.setString(key, QStringLiteral("/sdk"));
+                outcomes << QStringLiteral("written");
+            } catch (const tevra::AbandonedError &error) {
+                outcomes << QString::fromUtf8(error.what());
+            }
+        };
+        {
+            SettingsStore store(settings.settingsFile());
+            QCoro::waitFor(store.load());
+            writer(store);
+            QVERIFY(outcomes.isEmpty());
+        }
+        // Resumed, not left suspended for good (a frame that would leak).
+        QCOMPARE(outcomes, QStringList{QStringLiteral("The preferences store was closed")});
+        QVERIFY(fileText(settings.settingsFile()).contains(QLatin1String("flutter_sdk_path=/sdk")));
     }
 
     void aFailedWriteFailsItsCallerButKeepsTheValueForTheRun()

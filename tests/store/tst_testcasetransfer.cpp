@@ -7,6 +7,8 @@
 #include <chrono>
 
 #include "app/FileDialogs.h"
+#include "model/ModelJson.h"
+#include "model/StoredDocument.h"
 #include "store/StoreFixture.h"
 #include "store/TestCaseStore.h"
 #include "store/TestCaseTransfer.h"
@@ -116,6 +118,16 @@ TestCase sampleTestCase()
 
 // Compares with a golden file; on a mismatch writes <file>.actual beside it
 // and shows the difference.
+// An import file with one step whose params nest `depth` levels: an object
+// holding arrays in arrays.
+QByteArray paramsNestedFile(std::size_t depth)
+{
+    const qsizetype arrays = qsizetype(depth) - 1;
+    return R"({"title": "t", "steps": [{"action": "tap", "subject": {"elementType": "button", "criteria": "key"}, )"
+           R"("params": {"x": )"
+        + QByteArray(arrays, '[') + QByteArray(arrays, ']') + "}}]}";
+}
+
 void compareWithGolden(const QByteArray &actual, const QString &goldenName)
 {
     const QString golden = QStringLiteral(TEVRA_TEST_DATA_DIR "/store/") + goldenName;
@@ -403,6 +415,9 @@ private slots:
         QTest::newRow("deeply nested") << QByteArray(R"({"title": "t", "steps": [], "x": )") + QByteArray(100000, '[')
                                               + QByteArray(100000, ']') + "}"
                                        << notJson;
+        QTest::newRow("params nested deeper than the store keeps")
+            << paramsNestedFile(kMaxParamsDepth + 1)
+            << "FormatException: \"params\" nests more than 508 levels deep";
         QTest::newRow("not UTF-8") << QByteArray("{\"title\": \"\xff\xfe\", \"steps\": []}")
                                    << "FormatException: The file is not UTF-8 text.";
         QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
@@ -419,6 +434,15 @@ private slots:
         } catch (const ImportError &error) {
             QCOMPARE(QString::fromUtf8(error.what()), description);
         }
+    }
+
+    void deeplyNestedParamsThatImportAreReadBackFromTheStore()
+    {
+        const TestCase imported = importedTestCase(paramsNestedFile(kMaxParamsDepth), {});
+        const std::optional<QList<TestCase>> stored = decodeDocument(encodeDocument({imported}));
+        QVERIFY(stored);
+        QCOMPARE(stored->size(), 1);
+        QVERIFY(*stored->first().steps().first().params() == *imported.steps().first().params());
     }
 
     void aFileThatIsNotAnImportFailsInTheFlow_data()

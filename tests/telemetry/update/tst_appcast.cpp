@@ -28,6 +28,8 @@ private slots:
     void findsTheVersion_data();
     void findsTheVersion();
     void skipsReleaseWithoutVersion();
+    void skipsReleasesTooDeepOrTooLong_data();
+    void skipsReleasesTooDeepOrTooLong();
     void rejectsUnusableFeeds_data();
     void rejectsUnusableFeeds();
     void readsPubDatesLeniently_data();
@@ -142,6 +144,43 @@ void AppcastTest::skipsReleaseWithoutVersion()
     QCOMPARE(appcast.skippedItems, QStringList{QStringLiteral("Release \"Nightly\" has no version.")});
 }
 
+void AppcastTest::skipsReleasesTooDeepOrTooLong_data()
+{
+    QTest::addColumn<QByteArray>("itemXml");
+    QTest::addColumn<QString>("problem");
+
+    const auto nested = [](int depth) { return QByteArray("<b>").repeated(depth) + QByteArray("</b>").repeated(depth); };
+    // Used to overflow the stack while the title was read.
+    QTest::newRow("title nested 60000 deep")
+        << "<title>" + nested(60000) + "</title><sparkle:version>1.3.0</sparkle:version>"
+        << "Release \"\" nests elements more than 64 levels deep.";
+    QTest::newRow("description nested one level too deep")
+        << "<title>Deep</title><description>" + nested(64) + "</description><sparkle:version>1.3.0</sparkle:version>"
+        << "Release \"Deep\" nests elements more than 64 levels deep.";
+    QTest::newRow("version too long")
+        << "<title>Long</title><sparkle:version>1." + QByteArray(300, '1') + "</sparkle:version>"
+        << "Release \"Long\" has a version longer than 256 characters.";
+    QTest::newRow("minimum system version too long")
+        << "<title>Long</title><sparkle:version>1.3.0</sparkle:version><sparkle:minimumSystemVersion>"
+               + QByteArray(257, '1') + "</sparkle:minimumSystemVersion>"
+        << "Release \"Long\" has a version longer than 256 characters.";
+}
+
+void AppcastTest::skipsReleasesTooDeepOrTooLong()
+{
+    QFETCH(QByteArray, itemXml);
+    QFETCH(QString, problem);
+
+    const QByteArray feed = feedWithItem(itemXml + "</item><item><title>Good</title><description><p>Fixes <b>"
+                                                   "crashes</b></p></description><sparkle:version>1.2.0</sparkle:version>");
+    const Appcast appcast = readAppcast(feed, kFeedUrl);
+    QVERIFY2(appcast.isValid(), qPrintable(appcast.error));
+    QCOMPARE(appcast.skippedItems, QStringList{problem});
+    QCOMPARE(appcast.items.size(), 1);
+    QCOMPARE(appcast.items.first().title, QStringLiteral("Good"));
+    QCOMPARE(appcast.items.first().description, QStringLiteral("Fixes crashes"));
+}
+
 void AppcastTest::rejectsUnusableFeeds_data()
 {
     QTest::addColumn<QByteArray>("feed");
@@ -156,6 +195,17 @@ void AppcastTest::rejectsUnusableFeeds_data()
                                << "The update feed is not valid XML: ";
     QTest::newRow("HTML page") << QByteArray("<!DOCTYPE html>\n<html><head><title>Sign in</title></head><body/></html>")
                                << "The update feed is not an RSS feed: its root element is <html>.";
+    // Qt's cost for these grows with the square of the attributes.
+    QByteArray attributes;
+    for (int i = 0; i <= 64; ++i)
+        attributes += " a" + QByteArray::number(i) + "='x'";
+    QTest::newRow("many attributes")
+        << feedWithItem("<title>A</title><enclosure" + attributes + "/><sparkle:version>1</sparkle:version>")
+        << "The update feed has an element with more than 64 attributes.";
+    QTest::newRow("declarations")
+        << QByteArray("<?xml version='1.0'?><!DOCTYPE rss [<!ATTLIST item a CDATA 'x'>]><rss version='2.0'><channel>"
+                      "<item><title>A</title></item></channel></rss>")
+        << "The update feed declares a document type, which an appcast never does.";
     QTest::newRow("no channel") << QByteArray(R"(<rss version="2.0"><item/></rss>)")
                                 << "The update feed has no channel.";
     QTest::newRow("empty channel") << updateFixture(QStringLiteral("empty-channel.xml"))

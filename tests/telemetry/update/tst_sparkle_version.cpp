@@ -50,6 +50,11 @@ void SparkleVersionTest::comparesLikeSparkle_data()
     same("1.0_1", "1.0 1");
     less("9.9", "10.0");
     less("18446744073709551615", "18446744073709551616");
+    // Padding across many levels, before and after a tag.
+    const QByteArray zeros = QByteArray(".0").repeated(1000);
+    QTest::addRow("1 = 1.0.0...") << QStringLiteral("1") << QString::fromLatin1("1" + zeros) << true;
+    QTest::addRow("1b1 < 1.0.0...1") << QStringLiteral("1b1") << QString::fromLatin1("1" + zeros + ".1") << false;
+    QTest::addRow("1.0.0...b2 < 1.1b1") << QString::fromLatin1("1" + zeros + "b2") << QStringLiteral("1.1b1") << false;
 }
 
 void SparkleVersionTest::comparesLikeSparkle()

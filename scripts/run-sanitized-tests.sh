@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the tests a second time with AddressSanitizer (leaks included) and
+# UndefinedBehaviorSanitizer in build/asan and runs the whole suite there. Any
+# report fails the run: ASan stops at the first error, UBSan is built not to
+# recover, and LeakSanitizer fails the test whose process leaked.
+#
+# Benchmarks stay off: they measure speed, which the sanitizers distort.
+# Warnings are not errors here: GCC's warnings change with -fsanitize and the
+# normal build already holds the code to them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${TEVRA_ASAN_BUILD_DIR:-build/asan}
+suppressions="$PWD/tests/sanitizers"
+sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+
+start=$(date +%s)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTEVRA_WARNINGS_AS_ERRORS=OFF -DTEVRA_BUILD_TESTS=ON -DTEVRA_BUILD_BENCHMARKS=OFF \
+  "-DCMAKE_CXX_FLAGS=$sanitize" \
+  "-DCMAKE_EXE_LINKER_FLAGS=$sanitize" "-DCMAKE_SHARED_LINKER_FLAGS=$sanitize"
+cmake --build "$build" --parallel "$(nproc)"
+built=$(date +%s)
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=0:strict_string_checks=1:check_initialization_order=1"
+export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$suppressions/ubsan.supp"
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+done_at=$(date +%s)
+
+echo "Sanitized build: $((built - start)) s; sanitized suite: $((done_at - built)) s"
