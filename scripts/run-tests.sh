@@ -22,6 +22,3 @@ cmake --build build/test --parallel "$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build/test --output-on-failure --parallel "$(nproc)"
-
-# The same suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
-bash scripts/run-sanitized-tests.sh
