@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -33,7 +34,14 @@ std::optional<QString> answerDialog(const Opening &open, Seen &seen, const QStri
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (modal && !dialog) {
+            // Anything else (a "not found" message box) would wait forever.
+            seen.selected << QStringLiteral("unexpected window: ") + modal->metaObject()->className();
+            QMetaObject::invokeMethod(modal, "reject");
+            return;
+        }
         if (!dialog)
             return;
         poll.stop();
@@ -43,14 +51,18 @@ std::optional<QString> answerDialog(const Opening &open, Seen &seen, const QStri
             dialog->reject();
             return;
         }
-        if (dialog->fileMode() == QFileDialog::Directory) {
-            dialog->setDirectory(choose);
-            dialog->selectFile(QString());
-        } else {
-            dialog->setDirectory(QFileInfo(choose).absolutePath());
-            dialog->selectFile(QFileInfo(choose).fileName());
+        // Typed in full, as a user may: the folder listing loads in the
+        // background, so nothing is picked from it.
+        auto *nameField = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!nameField) {
+            seen.selected << QStringLiteral("no file name field");
+            QMetaObject::invokeMethod(dialog, "reject");
+            return;
         }
-        QMetaObject::invokeMethod(dialog, "accept");
+        nameField->setText(choose);
+        // Accepted as it stands: the dialog's own checks of the typed name
+        // would look at a folder listing that may not have loaded yet.
+        QMetaObject::invokeMethod(dialog, "done", Q_ARG(int, QDialog::Accepted));
     });
     poll.start();
     std::optional<QString> result;
