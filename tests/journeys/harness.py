@@ -274,10 +274,6 @@ class App:
             return None
 
         root = wait_for(find, "the TevraTests window on the accessibility bus", timeout=WAIT * 4)
-        # Lists drop and reuse their rows without always saying so; a cached
-        # tree would still show rows that are gone.
-        from gi.repository import Atspi
-        root.set_cache_mask(Atspi.Cache.NONE)
         self._root = Node(root)
         return self._root
 
@@ -343,6 +339,9 @@ class App:
         """Every accessible object of the program's windows, in tree order."""
         out = []
         root = self.root().acc
+        # Each walk reads the tree afresh (lists drop and reuse rows without
+        # always saying so) and then from the cache within the walk.
+        root.clear_cache()
         stack = [root]
         while stack:
             acc = stack.pop()

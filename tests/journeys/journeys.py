@@ -98,9 +98,11 @@ def open_settings(app, sdk_set=True):
         app.gone("Flutter SDK not set", "dialog")
 
 
-def connect_auto(journey, app, project):
-    """Settings: the demo SDK, its device, Auto, Auto Connect, the project
+def connect_auto(journey, app):
+    """Settings: the demo SDK, its device, Auto, Auto Connect, a project
     folder; ends with the bottom bar showing the connection."""
+    project = os.path.join(journey.scratch, "project")
+    os.makedirs(project, exist_ok=True)
     if not app.has("Browse"):
         open_settings(app, sdk_set=False)
     app.click("Browse")
@@ -267,9 +269,7 @@ def first_start(journey):
 def connect(journey):
     app = journey.start_app()
     reach_list(app)
-    project = os.path.join(journey.scratch, "project")
-    os.makedirs(project, exist_ok=True)
-    connect_auto(journey, app, project)
+    connect_auto(journey, app)
     check(app.has("Disconnect & Stop App"), "the connect button did not turn into 'Disconnect & Stop App'")
     app.quit()
 
@@ -289,9 +289,7 @@ STEPS_THAT_PASS = [
 def author_and_pass(journey):
     app = journey.start_app()
     reach_list(app)
-    project = os.path.join(journey.scratch, "project")
-    os.makedirs(project, exist_ok=True)
-    connect_auto(journey, app, project)
+    connect_auto(journey, app)
 
     app.click("Test Cases", "push button")
     add_test_case(app, "Demo shop", "Adds one, fills the form, scrolls and drags")
@@ -334,9 +332,7 @@ def fail_and_logs(journey):
     app.click(node=logging_switch)
     wait_for(lambda: app.find(match=lambda node: node.name.startswith("Enable test logging")).checked,
              "test logging to be on")
-    project = os.path.join(journey.scratch, "project")
-    os.makedirs(project, exist_ok=True)
-    connect_auto(journey, app, project)
+    connect_auto(journey, app)
 
     app.click("Test Cases", "push button")
     add_test_case(app, "Missing key")
@@ -425,9 +421,7 @@ def share(journey):
 def disconnect(journey):
     app = journey.start_app()
     reach_list(app)
-    project = os.path.join(journey.scratch, "project")
-    os.makedirs(project, exist_ok=True)
-    connect_auto(journey, app, project)
+    connect_auto(journey, app)
     tool = os.path.join(journey.sdk, "bin", "flutter")
     check(journey.processes_of(journey.demo_target), "no demo target runs")
     app.click("Disconnect & Stop App")
