@@ -20,6 +20,9 @@ targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 # Longer inputs are cut by the mutator; the corpus keeps its larger seeds.
 max_len=${FUZZ_MAX_LEN:-65536}
+# Seconds one input may take; raise it on a crowded machine, where the wall
+# clock runs far ahead of the CPU time an input gets.
+timeout=${FUZZ_TIMEOUT:-10}
 
 bash scripts/install-deps.sh
 # clang and its libFuzzer runtime: only fuzzing needs them.
@@ -54,7 +57,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$work" "$artifacts"
   echo "== $target: $seconds s"
   set +e
-  build/fuzz/fuzz/fuzz_"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 \
+  build/fuzz/fuzz/fuzz_"$target" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2560 \
     -max_len="$max_len" -print_final_stats=1 -artifact_prefix="$artifacts/" \
     "$work" "fuzz/corpus/$target" > "build/fuzz/$target.log" 2>&1
   status=$?
