@@ -17,7 +17,9 @@ namespace tevra::bench {
 //   BENCHMARK(BM_X)->UseManualTime();
 class PairedTiming {
 public:
-    explicit PairedTiming(benchmark::State &state) : m_state(state) {}
+    // `items`: how many units of work one iteration does; the medians are
+    // reported per item.
+    explicit PairedTiming(benchmark::State &state, int items = 1) : m_state(state), m_items(items) {}
     ~PairedTiming() { report(); }
 
     template <typename Figure, typename Floor>
@@ -50,14 +52,15 @@ private:
 
     void report()
     {
-        const double figure = median(m_figure);
-        const double floor = median(m_floor);
+        const double figure = median(m_figure) / m_items;
+        const double floor = median(m_floor) / m_items;
         m_state.counters["figure_median_us"] = figure * 1e6;
         m_state.counters["floor_median_us"] = floor * 1e6;
         m_state.counters["ratio"] = floor > 0 ? figure / floor : 0;
     }
 
     benchmark::State &m_state;
+    int m_items;
     std::vector<double> m_figure;
     std::vector<double> m_floor;
 };

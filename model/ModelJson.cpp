@@ -513,14 +513,14 @@ struct ParamAdditions {
         ParamAdditions additions;
         if (!subject)
             return additions;
-        if (const auto *s = std::get_if<SourceToTargetSubject>(&*subject)) {
-            additions.targetKey = &s->targetKey;
-        } else if (const auto *s = std::get_if<WidgetPositionToPositionSubject>(&*subject)) {
-            additions.start = &s->start;
-            additions.target = &s->target;
-        } else if (const auto *s = std::get_if<PositionToPositionSubject>(&*subject)) {
-            additions.start = &s->start;
-            additions.target = &s->target;
+        if (const auto *drag = std::get_if<SourceToTargetSubject>(&*subject)) {
+            additions.targetKey = &drag->targetKey;
+        } else if (const auto *widget = std::get_if<WidgetPositionToPositionSubject>(&*subject)) {
+            additions.start = &widget->start;
+            additions.target = &widget->target;
+        } else if (const auto *positions = std::get_if<PositionToPositionSubject>(&*subject)) {
+            additions.start = &positions->start;
+            additions.target = &positions->target;
         }
         return additions;
     }
