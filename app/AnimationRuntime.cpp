@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QWindow>
 
 #include "app/AppContext.h"
 
@@ -26,6 +27,26 @@ QCoro::Task<bool> AnimationRuntime::initialize()
     co_return m_result;
 }
 
+void AnimationRuntime::followWindow(QWindow *window)
+{
+    if (m_window)
+        disconnect(m_window, nullptr, this, nullptr);
+    m_window = window;
+    if (window)
+        connect(window, &QWindow::visibilityChanged, this, &AnimationRuntime::updatePlaying);
+    updatePlaying();
+}
+
+void AnimationRuntime::updatePlaying()
+{
+    const bool playing = !m_window
+        || (m_window->visibility() != QWindow::Hidden && m_window->visibility() != QWindow::Minimized);
+    if (playing == m_playing)
+        return;
+    m_playing = playing;
+    emit playingChanged();
+}
+
 QUrl AnimationRuntime::sceneUrl(const QString &artboard) const
 {
     static const QRegularExpression validName(QStringLiteral("^[a-z0-9]+$"));
@@ -45,6 +66,14 @@ void AnimationController::setStateMachine(const QString &name)
         return;
     m_stateMachine = name;
     emit stateMachineChanged();
+}
+
+void AnimationController::setPlaying(bool playing)
+{
+    if (m_playing == playing)
+        return;
+    m_playing = playing;
+    emit playingChanged();
 }
 
 void AnimationController::setBoolInput(const QString &name, bool value)

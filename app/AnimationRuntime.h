@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QUrl>
 #include <QVariantMap>
 
 #include <qcoro/qcorotask.h>
+
+class QWindow;
 
 namespace tevra {
 
@@ -15,11 +18,16 @@ class AppContext;
 // assets/anims/ named after it; a scene drives its state machine through an
 // AnimationController. The runtime is initialised once per run, and every
 // view waits for that before it loads its scene.
+//
+// Animations run only while someone can see them: `playing` is false while
+// the application's window is hidden or minimised, and views pass it on to
+// their scenes together with their own visibility.
 class AnimationRuntime : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
+    Q_PROPERTY(bool playing READ isPlaying NOTIFY playingChanged)
 public:
     explicit AnimationRuntime(AppContext &context);
     static AnimationRuntime *create(QQmlEngine *engine, QJSEngine *);
@@ -27,6 +35,11 @@ public:
     // Completes with whether the scenes can be played; runs its work once.
     QCoro::Task<bool> initialize();
     bool isReady() const { return m_ready; }
+
+    // Follows the visibility of the application's window; without one,
+    // animations play.
+    void followWindow(QWindow *window);
+    bool isPlaying() const { return m_playing; }
 
     // The scene of an artboard; empty for a name the application has no
     // scene for, which then shows nothing.
@@ -36,8 +49,13 @@ public:
 
 signals:
     void readyChanged();
+    void playingChanged();
 
 private:
+    void updatePlaying();
+
+    QPointer<QWindow> m_window;
+    bool m_playing = true;
     bool m_ready = false;
     bool m_initialized = false;
     bool m_result = false;
@@ -50,12 +68,17 @@ class AnimationController : public QObject {
     QML_ELEMENT
     Q_PROPERTY(QString stateMachine READ stateMachine WRITE setStateMachine NOTIFY stateMachineChanged)
     Q_PROPERTY(QVariantMap inputs READ inputs NOTIFY inputsChanged)
+    // Whether the scene may animate: its view is visible and the window
+    // shown. A scene runs its animations only while this holds.
+    Q_PROPERTY(bool playing READ isPlaying WRITE setPlaying NOTIFY playingChanged)
 public:
     explicit AnimationController(QObject *parent = nullptr);
 
     QString stateMachine() const { return m_stateMachine; }
     void setStateMachine(const QString &name);
     QVariantMap inputs() const { return m_inputs; }
+    bool isPlaying() const { return m_playing; }
+    void setPlaying(bool playing);
 
     Q_INVOKABLE void setBoolInput(const QString &name, bool value);
     Q_INVOKABLE bool boolInput(const QString &name, bool fallback = false) const;
@@ -65,11 +88,13 @@ public:
 signals:
     void stateMachineChanged();
     void inputsChanged();
+    void playingChanged();
     void event(const QString &name);
 
 private:
     QString m_stateMachine;
     QVariantMap m_inputs;
+    bool m_playing = true;
 };
 
 } // namespace tevra

@@ -4,7 +4,8 @@ import TevraTests
 // Plays one of the application's animations. Shows nothing (zero size) until
 // its scene has loaded; with a size it fits the scene inside it, without one
 // it scales the scene to the height it is given. `cover` fills the whole
-// area instead, cropping what spills over.
+// area instead, cropping what spills over. The scene animates only while the
+// view is visible and the window shown.
 Item {
     id: view
 
@@ -15,6 +16,7 @@ Item {
     readonly property bool isLoaded: scene.status === Loader.Ready
     readonly property AnimationController controller: AnimationController {
         stateMachine: view.animation
+        playing: AnimationRuntime.playing && view.visible
     }
 
     signal loaded(AnimationController controller)

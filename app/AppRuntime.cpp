@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "BuildInfo.h"
+#include "app/AnimationRuntime.h"
 #include "app/AppContext.h"
 #include "app/ErrorHandlers.h"
 #include "app/Icons.h"
@@ -111,6 +112,7 @@ bool AppRuntime::load()
     m_engine->load(QUrl(QString::fromLatin1(kMainUrl)));
     QQuickWindow *loaded = window();
     m_context.holder<RootNavigator>().attachWindow(loaded);
+    m_context.holder<AnimationRuntime>().followWindow(loaded);
     return loaded != nullptr;
 }
 

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Shapes
 
-// A four-pointed star that twinkles: it grows, turns and fades in a loop.
+// A four-pointed star that twinkles in: it grows, turns and brightens, dips
+// once and shines on. It twinkles each time `playing` turns true.
 Item {
     id: star
 
@@ -32,16 +33,14 @@ Item {
 
     SequentialAnimation {
         running: star.playing
-        loops: Animation.Infinite
+        PropertyAction { target: star; property: "opacity"; value: 0 }
         PauseAnimation { duration: star.phase }
         ParallelAnimation {
             NumberAnimation { target: star; property: "scale"; from: 0.2; to: 1; duration: star.period / 2; easing.type: Easing.OutBack }
             NumberAnimation { target: star; property: "opacity"; from: 0; to: 1; duration: star.period / 2 }
-            NumberAnimation { target: star; property: "rotation"; from: -30; to: 15; duration: star.period / 2 }
+            NumberAnimation { target: star; property: "rotation"; from: -30; to: 0; duration: star.period / 2 }
         }
-        ParallelAnimation {
-            NumberAnimation { target: star; property: "scale"; to: 0.2; duration: star.period / 2; easing.type: Easing.InQuad }
-            NumberAnimation { target: star; property: "opacity"; to: 0; duration: star.period / 2 }
-        }
+        NumberAnimation { target: star; property: "scale"; to: 0.75; duration: star.period / 4; easing.type: Easing.InQuad }
+        NumberAnimation { target: star; property: "scale"; to: 1; duration: star.period / 4; easing.type: Easing.OutQuad }
     }
 }

@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "PairedTiming.h"
+#include "model/ModelJson.h"
 #include "model/StepBuilder.h"
 #include "model/StoredDocument.h"
 
@@ -91,36 +93,65 @@ const QList<TestCase> &document()
     return value;
 }
 
+// The figure: the stored document of the records. The floor: nlohmann's own
+// dump of the same document, built as a JSON value beforehand.
 void BM_EncodeDocument(benchmark::State &state)
 {
     const QList<TestCase> &testCases = document();
+    nlohmann::ordered_json value = nlohmann::ordered_json::array();
+    for (const TestCase &testCase : testCases)
+        value.push_back(testCaseToJson(testCase));
     std::size_t bytes = 0;
-    for (auto _ : state) {
-        const std::string text = encodeDocument(testCases);
-        bytes = text.size();
-        benchmark::DoNotOptimize(text.data());
+    {
+        bench::PairedTiming timing(state);
+        for (auto _ : state) {
+            timing.iteration(
+                [&] {
+                    const std::string text = encodeDocument(testCases);
+                    bytes = text.size();
+                    benchmark::DoNotOptimize(text.data());
+                },
+                [&] {
+                    const std::string text = value.dump();
+                    benchmark::DoNotOptimize(text.data());
+                });
+        }
     }
     state.SetBytesProcessed(std::int64_t(state.iterations() * bytes));
     state.counters["document_bytes"] = double(bytes);
 }
 
+// The figure: the records of the stored document. The floor: nlohmann's
+// parse of the same text into one JSON value.
 void BM_DecodeDocument(benchmark::State &state)
 {
     const std::string text = encodeDocument(document());
-    for (auto _ : state) {
-        auto decoded = decodeDocument(text);
-        if (!decoded || decoded->size() != 100) {
-            state.SkipWithError("document did not decode");
-            break;
+    {
+        bench::PairedTiming timing(state);
+        for (auto _ : state) {
+            bool complete = true;
+            timing.iteration(
+                [&] {
+                    auto decoded = decodeDocument(text);
+                    complete = decoded && decoded->size() == 100;
+                    benchmark::DoNotOptimize(decoded);
+                },
+                [&] {
+                    auto value = nlohmann::ordered_json::parse(text);
+                    benchmark::DoNotOptimize(value);
+                });
+            if (!complete) {
+                state.SkipWithError("document did not decode");
+                break;
+            }
         }
-        benchmark::DoNotOptimize(decoded->data());
     }
     state.SetBytesProcessed(std::int64_t(state.iterations() * text.size()));
 }
 
 } // namespace
 
-BENCHMARK(BM_EncodeDocument)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecodeDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeDocument)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeDocument)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,12 @@
-// What a run costs the test case store: each step's status change replaces
-// one test case, updates the list models and writes the whole document. The
-// store is full (10 test cases of 20 steps), the worst the limits allow.
+// What a run costs the test case store, at 10 test cases of 1,000 steps (far
+// above the limits, so that costs that grow with the store show):
+//  - a step's status change on the UI thread (replace, select, list models),
+//    beside its floor: the changed test case record alone;
+//  - a save falling due (encoding and the preferences write), beside its
+//    floor: a durable atomic write of the same bytes;
+//  - how often a 20-step run, paced like the runner, writes the document.
 #include <QCoreApplication>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -10,21 +15,30 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
+#include <cstdio>
+
+#include "PairedTiming.h"
 #include "app/AppContext.h"
 #include "app/settings/SettingsStore.h"
 #include "model/Combinations.h"
 #include "model/StepBuilder.h"
+#include "model/StoredDocument.h"
 #include "store/TestCaseStore.h"
 #include "store/TestCaseTransfer.h"
 
 namespace {
 
 using namespace tevra;
+using namespace std::chrono_literals;
 
-QList<TestStep> fullSteps()
+constexpr int kTestCases = 10;
+constexpr int kStepsPerCase = 1000;
+
+QList<TestStep> stepsOfEveryKind(int count)
 {
     QList<TestStep> steps;
-    while (steps.size() < TestCaseStore::maxStepsPerTestCase) {
+    while (steps.size() < count) {
         for (TevraTestAction action : allValues<TevraTestAction>()) {
             for (TevraTestElementType elementType : elementTypesFor(action)) {
                 for (TevraTestCriteria criteria : criteriaFor(action, elementType)) {
@@ -34,7 +48,7 @@ QList<TestStep> fullSteps()
                     state.criteria = criteria;
                     state.keyText = QStringLiteral("someWidgetKey");
                     state.waitSeconds = 1.5;
-                    if (steps.size() < TestCaseStore::maxStepsPerTestCase)
+                    if (steps.size() < count)
                         steps.append(buildNewStep(state));
                 }
             }
@@ -43,67 +57,136 @@ QList<TestStep> fullSteps()
     return steps;
 }
 
-struct FullStore {
+struct LargeStore {
     QTemporaryDir dir;
     std::unique_ptr<AppContext> context;
     TestCaseStore *store = nullptr;
 
-    FullStore()
+    explicit LargeStore(int stepsPerCase = kStepsPerCase)
     {
         QStandardPaths::setTestModeEnabled(true);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
         context = std::make_unique<AppContext>(std::make_unique<VirtualClock>());
         QCoro::waitFor(context->holder<SettingsStore>().load());
         store = &context->holder<TestCaseStore>();
-        const QList<TestStep> steps = fullSteps();
-        for (int i = 0; i < TestCaseStore::maxTestCases; ++i)
+        const QList<TestStep> steps = stepsOfEveryKind(stepsPerCase);
+        for (int i = 0; i < kTestCases; ++i)
             store->appendTestCase(TestCase(QString::number(i), QStringLiteral("Test case %1").arg(i),
                                            QStringLiteral("A description"), steps));
         store->selectTestCase(store->testCases()[4]);
+        settle();
+    }
+
+    VirtualClock &clock() { return static_cast<VirtualClock &>(context->clock()); }
+
+    // Lets a pending save fall due and reach the file.
+    void settle()
+    {
+        clock().advance(TestCaseStore::kSaveDelay);
         QCoreApplication::processEvents();
     }
 };
 
-// The change itself: replace, select, models, encoding; the write is issued.
+// The change itself, as the runner makes it; the write is only scheduled.
 void BM_StepStatusChange(benchmark::State &state)
 {
-    FullStore full;
-    const TestCase &selected = *full.store->selectedTestCase();
+    LargeStore large;
+    const TestCase selected = *large.store->selectedTestCase();
     const QString testCaseId = selected.testCaseId();
-    const QString stepId = selected.steps()[7].stepId();
+    const QString stepId = selected.steps()[kStepsPerCase / 2].stepId();
     bool running = false;
-    for (auto _ : state) {
-        running = !running;
-        full.store->setStepStatus(testCaseId, stepId,
-                                  running ? TevraTestStepStatus::running : TevraTestStepStatus::success);
-        state.PauseTiming();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
+    {
+        bench::PairedTiming timing(state);
+        for (auto _ : state) {
+            running = !running;
+            const auto status = running ? TevraTestStepStatus::running : TevraTestStepStatus::success;
+            timing.iteration([&] { large.store->setStepStatus(testCaseId, stepId, status); },
+                             [&] {
+                                 QList<TestStep> steps = selected.steps();
+                                 steps[kStepsPerCase / 2] = steps[kStepsPerCase / 2].withStatus(status);
+                                 const TestCase changed = selected.withSteps(std::move(steps));
+                                 benchmark::DoNotOptimize(changed);
+                             });
+        }
     }
+    large.settle();
 }
-BENCHMARK(BM_StepStatusChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepStatusChange)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The same with the write reaching the preferences file.
-void BM_StepStatusChangeWritten(benchmark::State &state)
+// A save falling due: the document encoded and written to the preferences
+// file, beside a durable atomic write of the same bytes.
+void BM_SaveFallingDue(benchmark::State &state)
 {
-    FullStore full;
-    const TestCase &selected = *full.store->selectedTestCase();
-    const QString testCaseId = selected.testCaseId();
+    LargeStore large;
+    const TestCase selected = *large.store->selectedTestCase();
     const QString stepId = selected.steps()[7].stepId();
+    const QString floorPath = large.dir.filePath(QStringLiteral("floor.json"));
     bool running = false;
-    for (auto _ : state) {
-        running = !running;
-        full.store->setStepStatus(testCaseId, stepId,
-                                  running ? TevraTestStepStatus::running : TevraTestStepStatus::success);
-        QCoreApplication::processEvents();
+    std::size_t bytes = 0;
+    {
+        bench::PairedTiming timing(state);
+        for (auto _ : state) {
+            running = !running;
+            state.PauseTiming();
+            large.store->setStepStatus(selected.testCaseId(), stepId,
+                                       running ? TevraTestStepStatus::running : TevraTestStepStatus::success);
+            state.ResumeTiming();
+            timing.iteration([&] { large.settle(); },
+                             [&] {
+                                 const std::string text = encodeDocument(large.store->testCases());
+                                 bytes = text.size();
+                                 QSaveFile file(floorPath);
+                                 if (!file.open(QIODevice::WriteOnly)
+                                     || file.write(text.data(), qint64(text.size())) != qint64(text.size())
+                                     || !file.commit())
+                                     state.SkipWithError("the floor's write failed");
+                             });
+        }
     }
+    state.counters["document_bytes"] = double(bytes);
 }
-BENCHMARK(BM_StepStatusChangeWritten)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveFallingDue)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A 20-step run paced like the runner (running, 1 s, success, 0.5 s; the
+// case's success 1 s after the last step): how many documents it writes.
+void BM_RunOfTwentySteps(benchmark::State &state)
+{
+    LargeStore large(20);
+    int writes = 0;
+    QObject::connect(large.store, &TestCaseStore::documentSaved, large.store, [&] { ++writes; });
+    const TestCase selected = *large.store->selectedTestCase();
+    const QString id = selected.testCaseId();
+    const auto pass = [&](std::chrono::milliseconds span) {
+        large.clock().advance(span);
+        QCoreApplication::processEvents();
+    };
+    int runs = 0;
+    for (auto _ : state) {
+        for (const TestStep &step : selected.steps()) {
+            large.store->setTestCaseStatus(id, TevraTestCaseStatus::running);
+            large.store->setStepStatus(id, step.stepId(), TevraTestStepStatus::running);
+            pass(1000ms);
+            large.store->setStepStatus(id, step.stepId(), TevraTestStepStatus::success);
+            if (step.stepId() == selected.steps().constLast().stepId()) {
+                pass(1000ms);
+                large.store->setTestCaseStatus(id, TevraTestCaseStatus::success);
+            }
+            pass(500ms);
+        }
+        large.settle();
+        large.store->resetStatuses();
+        ++runs;
+    }
+    state.counters["writes_per_run"] = double(writes) / runs;
+    state.counters["target_writes"] = 21;
+}
+BENCHMARK(BM_RunOfTwentySteps)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Reading an exported file of a full test case back.
 void BM_ImportFullTestCase(benchmark::State &state)
 {
-    const TestCase testCase(QStringLiteral("1"), QStringLiteral("Full"), QString(), fullSteps());
+    const TestCase testCase(QStringLiteral("1"), QStringLiteral("Full"), QString(),
+                            stepsOfEveryKind(TestCaseStore::maxStepsPerTestCase));
     const QByteArray file = QByteArray::fromStdString(exportText(testCase));
     for (auto _ : state)
         benchmark::DoNotOptimize(importedTestCase(file, {}));

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <limits>
 
 namespace tevra {
 
@@ -106,13 +107,39 @@ int colourForLevelName(QStringView name)
     return level ? infoOf(*level).colour : 255;
 }
 
+namespace {
+
+// The local offset from UTC at a wall-clock second. Resolving it makes Qt
+// consult the system's zone (tzset, which stats /etc/localtime) on every call,
+// the largest cost of making an entry; entries come in bursts, so the offset
+// is resolved once per second and reused within it. A daylight-saving
+// transition falls on a whole second, so entries on either side of it get
+// their own offset; a change of the system's zone is followed from the next
+// second on.
+int utcOffsetAt(qint64 epochSecond)
+{
+    thread_local qint64 resolvedSecond = std::numeric_limits<qint64>::min();
+    thread_local int offset = 0;
+    if (epochSecond != resolvedSecond) {
+        offset = QDateTime::fromSecsSinceEpoch(epochSecond).offsetFromUtc();
+        resolvedSecond = epochSecond;
+    }
+    return offset;
+}
+
+} // namespace
+
 LogEntry stampedEntry(LogEntryKind kind)
 {
     using namespace std::chrono;
     LogEntry entry;
     entry.kind = kind;
     entry.timeMicros = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-    entry.time = QDateTime::fromMSecsSinceEpoch(entry.timeMicros / 1000);
+    const qint64 millis = entry.timeMicros / 1000;
+    const qint64 second = millis >= 0 ? millis / 1000 : (millis - 999) / 1000;
+    // A fixed offset carries the local wall-clock time without another look
+    // at the zone.
+    entry.time = QDateTime::fromMSecsSinceEpoch(millis, Qt::OffsetFromUTC, utcOffsetAt(second));
     return entry;
 }
 
@@ -136,14 +163,37 @@ LogEntry connectionEntry(const QString &message)
     return applicationEntry(LogEntryKind::connection, message);
 }
 
+namespace {
+
+// "9:05:07 42ms" into `buffer`; returns its length.
+qsizetype writeTimeText(char *buffer, const QTime &t)
+{
+    char *p = buffer;
+    const auto put = [&](int value, bool pad) {
+        if (value >= 100)
+            *p++ = char('0' + value / 100);
+        if (value >= 10 || pad)
+            *p++ = char('0' + value / 10 % 10);
+        *p++ = char('0' + value % 10);
+    };
+    put(t.hour(), false);
+    *p++ = ':';
+    put(t.minute(), true);
+    *p++ = ':';
+    put(t.second(), true);
+    *p++ = ' ';
+    put(t.msec(), false);
+    *p++ = 'm';
+    *p++ = 's';
+    return p - buffer;
+}
+
+} // namespace
+
 QString entryTimeText(const QDateTime &time)
 {
-    const QTime t = time.time();
-    return QStringLiteral("%1:%2:%3 %4ms")
-        .arg(t.hour())
-        .arg(t.minute(), 2, 10, QLatin1Char('0'))
-        .arg(t.second(), 2, 10, QLatin1Char('0'))
-        .arg(t.msec());
+    char buffer[24];
+    return QString::fromLatin1(buffer, writeTimeText(buffer, time.time()));
 }
 
 QString entryText(const LogEntry &entry)
@@ -153,7 +203,8 @@ QString entryText(const LogEntry &entry)
     text += u'[';
     text += entry.title;
     text += QLatin1String("] | ");
-    text += entryTimeText(entry.time);
+    char time[24];
+    text += QLatin1StringView(time, writeTimeText(time, entry.time.time()));
     text += QLatin1String(" | ");
     text += entry.message ? *entry.message : QStringLiteral("null");
     const std::optional<ErrorValue> &attached = entry.kind == LogEntryKind::caughtError ? entry.error : entry.exception;

@@ -1,6 +1,7 @@
 #include "logging/LogStore.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "app/AppContext.h"
 #include "app/settings/SettingHolders.h"
@@ -49,6 +50,7 @@ void LogStore::replaceStore()
     // A new store: empty history, its own telemetry link, and entries of the
     // old one that are still to be announced are not.
     ++m_generation;
+    m_unannounced.clear();
     m_history->clear();
     m_telemetry = std::make_unique<TelemetryService>(m_context);
     m_enabled = computeEnabled();
@@ -60,15 +62,31 @@ void LogStore::setConsoleWriter(ConsoleWriter writer)
     m_consoleWriter = writer ? std::move(writer) : ConsoleWriter(&writeToStandardOutput);
 }
 
+// One queued call per turn of the event loop, however many entries the turn
+// records: posting an event per entry costs a system call each.
 void LogStore::announce(const LogEntry &entry)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, entry, generation = m_generation] {
-            if (generation == m_generation)
-                Q_EMIT entryAdded(entry);
-        },
-        Qt::QueuedConnection);
+    m_unannounced.push_back(entry);
+    if (m_unannounced.size() == 1)
+        QMetaObject::invokeMethod(this, &LogStore::announcePending, Qt::QueuedConnection);
+}
+
+void LogStore::announcePending()
+{
+    // The batch's memory is kept for the next one, so that a busy log does
+    // not allocate (and fault in) a fresh batch on every turn.
+    std::vector<LogEntry> batch = std::exchange(m_unannounced, std::move(m_spareBatch));
+    m_unannounced.clear();
+    const quint64 generation = m_generation;
+    for (const LogEntry &entry : batch) {
+        // A watcher may switch a setting, which replaces this store: the
+        // old store's entries are not announced any more.
+        if (generation != m_generation)
+            break;
+        Q_EMIT entryAdded(entry);
+    }
+    batch.clear();
+    m_spareBatch = std::move(batch);
 }
 
 void LogStore::record(LogEntry entry, int consoleColour)

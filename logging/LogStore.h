@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "logging/LogEntry.h"
 #include "logging/LogHistoryModel.h"
@@ -71,6 +72,7 @@ private:
     bool computeEnabled() const;
     void record(LogEntry entry, int consoleColour);
     void announce(const LogEntry &entry);
+    void announcePending();
 
     AppContext &m_context;
     bool m_enabled = false;
@@ -78,6 +80,10 @@ private:
     LogHistoryModel *m_history;
     std::unique_ptr<TelemetryService> m_telemetry;
     ConsoleWriter m_consoleWriter;
+    // Recorded and not yet announced; announced together on the next turn
+    // of the event loop.
+    std::vector<LogEntry> m_unannounced;
+    std::vector<LogEntry> m_spareBatch;
 };
 
 } // namespace tevra

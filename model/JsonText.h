@@ -38,6 +38,9 @@ std::size_t jsonDepth(const nlohmann::ordered_json &value);
 // safe. Throws JsonWriteError.
 std::string writeJson(const nlohmann::ordered_json &value, JsonStyle style = JsonStyle::compact);
 void appendJson(std::string &out, const nlohmann::ordered_json &value, JsonStyle style = JsonStyle::compact);
+// Appends one JSON string literal for UTF-8 `text`, escaped as appendJson
+// escapes texts. Throws JsonWriteError for invalid UTF-8.
+void appendJsonString(std::string &out, std::string_view text);
 
 // Strict RFC 8259 text to a value; nothing (never an exception) for malformed
 // text, invalid UTF-8, a byte order mark, numbers out of range or nesting deeper

@@ -174,6 +174,11 @@ void appendJson(std::string &out, const Json &value, JsonStyle style)
     }
 }
 
+void appendJsonString(std::string &out, std::string_view text)
+{
+    appendString(out, text);
+}
+
 std::string writeJson(const Json &value, JsonStyle style)
 {
     std::string out;

@@ -1,7 +1,10 @@
 #include "model/ModelJson.h"
 
 #include "model/DisplayText.h"
+#include "model/JsonText.h"
+#include "model/NumberText.h"
 
+#include <cmath>
 #include <utility>
 #include <variant>
 
@@ -370,6 +373,272 @@ TestCase testCaseFromJson(const Json &object)
 
     return TestCase(std::move(testCaseId), std::move(title), std::move(description), std::move(steps),
                     status);
+}
+
+// ---- direct writing ------------------------------------------------------
+//
+// The stored document is written from the records into one buffer. The text
+// is the one appendJson gives for the values built above, byte for byte: the
+// same member order, the same number text and the same escapes.
+
+namespace {
+
+// Texts of printable ASCII without a quotation mark or backslash, the common
+// case, are copied as they are; anything else goes through the UTF-8 text and
+// the general escaper, exactly as a JSON string value would.
+void writeText(std::string &out, const QString &text)
+{
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype size = text.size();
+    bool plain = true;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = units[i];
+        if (unit < 0x20 || unit >= 0x80 || unit == u'"' || unit == u'\\') {
+            plain = false;
+            break;
+        }
+    }
+    if (!plain) {
+        appendJsonString(out, utf8(text));
+        return;
+    }
+    const std::size_t start = out.size();
+    out.resize(start + std::size_t(size) + 2);
+    char *p = out.data() + start;
+    *p++ = '"';
+    for (qsizetype i = 0; i < size; ++i)
+        *p++ = char(units[i]);
+    *p = '"';
+}
+
+// Stored names are plain identifiers and need no escapes.
+void writeName(std::string &out, std::string_view name)
+{
+    out += '"';
+    out += name;
+    out += '"';
+}
+
+void writeNumber(std::string &out, double value)
+{
+    if (!std::isfinite(value))
+        throw JsonWriteError("Cannot write a number that is not finite: " + numberTextUtf8(value));
+    appendNumberText(out, value);
+}
+
+void writeOffset(std::string &out, const Offset2D &offset)
+{
+    out += "{\"dx\":";
+    writeNumber(out, offset.dx);
+    out += ",\"dy\":";
+    writeNumber(out, offset.dy);
+    out += '}';
+}
+
+void writePositionMembers(std::string &out, const Offset2D &start, const Offset2D &target)
+{
+    out += ",\"startX\":";
+    writeNumber(out, start.dx);
+    out += ",\"startY\":";
+    writeNumber(out, start.dy);
+    out += ",\"targetX\":";
+    writeNumber(out, target.dx);
+    out += ",\"targetY\":";
+    writeNumber(out, target.dy);
+}
+
+void writeSubject(std::string &out, const StepSubject &subject)
+{
+    out += "{\"type\":";
+    writeName(out, subjectTag(subject));
+    std::visit(Overloaded{
+                   [&](const NumericSubject &s) {
+                       out += ",\"value\":";
+                       writeNumber(out, s.value);
+                   },
+                   [&](const StringSubject &s) {
+                       out += ",\"value\":";
+                       writeText(out, s.value);
+                   },
+                   [&](const WidgetIdSubject &s) {
+                       out += ",\"value\":";
+                       writeText(out, s.value);
+                   },
+                   [&](const TapLocationSubject &s) {
+                       out += ",\"dx\":";
+                       writeNumber(out, s.position.dx);
+                       out += ",\"dy\":";
+                       writeNumber(out, s.position.dy);
+                   },
+                   [&](const ScrollUntilVisibleSubject &s) {
+                       out += ",\"scrollableKey\":";
+                       writeText(out, s.scrollableKey);
+                       out += ",\"scrollableItemKey\":";
+                       writeText(out, s.scrollableItemKey);
+                   },
+                   [&](const ScrollByPixelsSubject &s) {
+                       out += ",\"value\":";
+                       writeNumber(out, s.value);
+                       out += ",\"scrollableKey\":";
+                       writeText(out, s.scrollableKey);
+                   },
+                   [&](const SourceToTargetSubject &s) {
+                       out += ",\"sourceKey\":";
+                       writeText(out, s.sourceKey);
+                       out += ",\"targetKey\":";
+                       writeText(out, s.targetKey);
+                   },
+                   [&](const WidgetPositionToPositionSubject &s) {
+                       out += ",\"key\":";
+                       writeText(out, s.widgetKey);
+                       writePositionMembers(out, s.start, s.target);
+                   },
+                   [&](const PositionToPositionSubject &s) { writePositionMembers(out, s.start, s.target); },
+               },
+               subject);
+    out += '}';
+}
+
+// The members a subject adds to the written params, as addSubjectParams
+// assigns them: each replaces an own member of the same name where it
+// stands, or is appended after the own members.
+struct ParamAdditions {
+    const QString *targetKey = nullptr;
+    const Offset2D *start = nullptr;
+    const Offset2D *target = nullptr;
+    bool targetKeyWritten = false;
+    bool startWritten = false;
+    bool targetWritten = false;
+
+    static ParamAdditions of(const std::optional<StepSubject> &subject)
+    {
+        ParamAdditions additions;
+        if (!subject)
+            return additions;
+        if (const auto *drag = std::get_if<SourceToTargetSubject>(&*subject)) {
+            additions.targetKey = &drag->targetKey;
+        } else if (const auto *widget = std::get_if<WidgetPositionToPositionSubject>(&*subject)) {
+            additions.start = &widget->start;
+            additions.target = &widget->target;
+        } else if (const auto *positions = std::get_if<PositionToPositionSubject>(&*subject)) {
+            additions.start = &positions->start;
+            additions.target = &positions->target;
+        }
+        return additions;
+    }
+
+    // Writes the value of `name` when the subject replaces it.
+    bool writeReplacement(std::string &out, const std::string &name)
+    {
+        if (targetKey && name == "targetKey") {
+            writeText(out, *targetKey);
+            targetKeyWritten = true;
+            return true;
+        }
+        if (start && name == "startOffsets") {
+            writeOffset(out, *start);
+            startWritten = true;
+            return true;
+        }
+        if (target && name == "targetOffsets") {
+            writeOffset(out, *target);
+            targetWritten = true;
+            return true;
+        }
+        return false;
+    }
+
+    void writeRemaining(std::string &out, bool &first)
+    {
+        const auto separate = [&] {
+            if (!first)
+                out += ',';
+            first = false;
+        };
+        if (targetKey && !targetKeyWritten) {
+            separate();
+            out += "\"targetKey\":";
+            writeText(out, *targetKey);
+        }
+        if (start && !startWritten) {
+            separate();
+            out += "\"startOffsets\":";
+            writeOffset(out, *start);
+        }
+        if (target && !targetWritten) {
+            separate();
+            out += "\"targetOffsets\":";
+            writeOffset(out, *target);
+        }
+    }
+};
+
+void writeParams(std::string &out, const TestStep &step)
+{
+    ParamAdditions additions = ParamAdditions::of(step.subject());
+    out += '{';
+    bool first = true;
+    if (step.params() && step.params()->is_object()) {
+        for (const auto &[name, value] : step.params()->get_ref<const Json::object_t &>()) {
+            if (!first)
+                out += ',';
+            first = false;
+            appendJsonString(out, name);
+            out += ':';
+            if (!additions.writeReplacement(out, name))
+                appendJson(out, value);
+        }
+    }
+    additions.writeRemaining(out, first);
+    out += '}';
+}
+
+void writeStep(std::string &out, const TestStep &step)
+{
+    out += "{\"stepId\":";
+    writeText(out, step.stepId());
+    out += ",\"action\":";
+    writeName(out, storedName(step.action()));
+    out += step.enabled() ? ",\"enabled\":true" : ",\"enabled\":false";
+    out += ",\"subject\":{\"elementType\":";
+    writeName(out, storedName(step.elementType()));
+    out += ",\"criteria\":";
+    writeName(out, storedName(step.criteria()));
+    out += ",\"argument\":";
+    writeText(out, writtenArgument(step.subject()));
+    out += "},\"metadata\":";
+    if (step.subject())
+        writeSubject(out, *step.subject());
+    else
+        out += "null";
+    if (step.params() || subjectAddsParams(step.subject())) {
+        out += ",\"params\":";
+        writeParams(out, step);
+    }
+    out += '}';
+}
+
+} // namespace
+
+void appendTestCaseJson(std::string &out, const TestCase &testCase)
+{
+    out += "{\"testCaseId\":";
+    writeText(out, testCase.testCaseId());
+    out += ",\"title\":";
+    writeText(out, testCase.title());
+    out += ",\"description\":";
+    writeText(out, testCase.description());
+    out += ",\"steps\":[";
+    bool first = true;
+    for (const TestStep &step : testCase.steps()) {
+        if (!first)
+            out += ',';
+        first = false;
+        writeStep(out, step);
+    }
+    out += "],\"status\":";
+    writeName(out, storedName(testCase.status()));
+    out += '}';
 }
 
 } // namespace tevra

@@ -40,6 +40,10 @@ nlohmann::ordered_json stepToJson(const TestStep &step);
 TestStep stepFromJson(const nlohmann::ordered_json &object);
 
 nlohmann::ordered_json testCaseToJson(const TestCase &testCase);
+// Appends the compact text of testCaseToJson(testCase) to `out`, written
+// straight from the record without building the JSON value. Throws
+// JsonWriteError where writing that value would.
+void appendTestCaseJson(std::string &out, const TestCase &testCase);
 TestCase testCaseFromJson(const nlohmann::ordered_json &object);
 
 } // namespace tevra

@@ -3,39 +3,43 @@
 #include "model/JsonText.h"
 #include "model/ModelJson.h"
 
-#include <vector>
-
 namespace tevra {
 
-// Both directions handle one test case at a time, so the whole document never
-// exists as one JSON tree: the allocator reuses the memory of the previous test
-// case, which is what keeps a multi-megabyte document fast.
+namespace {
 
+// A little above what a typical step takes when written, so that one
+// allocation usually holds the whole document.
+constexpr std::size_t kBytesPerStep = 420;
+constexpr std::size_t kBytesPerTestCase = 160;
+
+} // namespace
+
+// Written straight from the records into one buffer: no JSON tree and no
+// text per test case, which at several megabytes cost more in allocations,
+// copies and fresh pages than the writing itself.
 std::string encodeDocument(const QList<TestCase> &testCases)
 {
-    // Each test case is written on its own and the parts joined into one
-    // buffer of the final size: growing a multi-megabyte text step by step
-    // costs more in fresh pages and copies than all the writing.
-    std::vector<std::string> parts;
-    parts.reserve(std::size_t(testCases.size()));
-    std::size_t size = 2;
-    for (const TestCase &testCase : testCases) {
-        parts.push_back(writeJson(testCaseToJson(testCase), JsonStyle::compact));
-        size += parts.back().size() + 1;
-    }
+    std::size_t estimate = 2;
+    for (const TestCase &testCase : testCases)
+        estimate += kBytesPerTestCase + kBytesPerStep * std::size_t(testCase.steps().size());
 
     std::string text;
-    text.reserve(size);
+    text.reserve(estimate);
     text += '[';
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0)
+    bool first = true;
+    for (const TestCase &testCase : testCases) {
+        if (!first)
             text += ',';
-        text += parts[i];
+        first = false;
+        appendTestCaseJson(text, testCase);
     }
     text += ']';
     return text;
 }
 
+// Decoding handles one test case at a time, so the whole document never
+// exists as one JSON tree: the allocator reuses the memory of the previous
+// test case, which is what keeps a multi-megabyte document fast.
 std::optional<QList<TestCase>> decodeDocument(std::string_view text)
 {
     QList<TestCase> testCases;

@@ -126,6 +126,7 @@ Item {
             }
             Item { Layout.fillWidth: true }
             Label {
+                id: statusIcon
                 objectName: "stepStatusIcon"
                 text: row.statusGlyph
                 font.family: Theme.iconFontFamily
@@ -133,8 +134,9 @@ Item {
                 color: row.ink
                 Accessible.role: Accessible.StaticText
                 Accessible.name: row.rowName + ": " + row.statusLabel
+                // Turns while the step runs, as long as it can be seen.
                 RotationAnimation on rotation {
-                    running: row.status === "running"
+                    running: AnimationRuntime.playing && row.status === "running" && statusIcon.visible
                     loops: Animation.Infinite
                     from: 0
                     to: 360

@@ -62,13 +62,14 @@ Rectangle {
                 Accessible.role: Accessible.Indicator
                 Accessible.name: "Running Steps"
                 Label {
+                    id: runningIcon
                     text: "autorenew"
                     font.family: Theme.iconFontFamily
                     font.pixelSize: 22
                     color: Theme.primary
                     Accessible.ignored: true
                     RotationAnimation on rotation {
-                        running: TestRunner.isRunning
+                        running: AnimationRuntime.playing && TestRunner.isRunning && runningIcon.visible
                         loops: Animation.Infinite
                         from: 0
                         to: 360

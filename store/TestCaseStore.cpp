@@ -57,7 +57,14 @@ TestCaseStore::TestCaseStore(AppContext &context)
     loadStoredDocument();
 }
 
-TestCaseStore::~TestCaseStore() = default;
+TestCaseStore::~TestCaseStore()
+{
+    // The preferences store outlives this one (it was built first) and
+    // persists the writes issued to it when it goes.
+    if (m_saveTimer)
+        m_context.clock().cancel(m_saveTimer);
+    writePendingSave();
+}
 
 TestCaseStore *TestCaseStore::create(QQmlEngine *engine, QJSEngine *)
 {
@@ -564,10 +571,26 @@ void TestCaseStore::logStep(const QString &message)
     m_context.holder<LogStore>().addEntry(stepEntry(message));
 }
 
-// Started here and not awaited: the list is encoded at once, so the writes
-// reach the preferences store in the order of the changes.
+// Marks the list unsaved; the write follows the save delay after the first
+// unsaved change, so a burst of changes costs one encoding and one write.
 void TestCaseStore::save()
 {
+    m_savePending = true;
+    if (m_saveTimer)
+        return;
+    m_saveTimer = m_context.clock().callAfter(m_saveDelay, this, [this] {
+        m_saveTimer = 0;
+        writePendingSave();
+    });
+}
+
+// Started here and not awaited: the list is encoded at once, so the writes
+// reach the preferences store in the order of the changes.
+void TestCaseStore::writePendingSave()
+{
+    if (!m_savePending)
+        return;
+    m_savePending = false;
     startDetached(persist(m_testCases));
 }
 
@@ -580,8 +603,12 @@ QCoro::Task<> TestCaseStore::persist(QList<TestCase> testCases)
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
-    if (failure && self)
+    if (!self)
+        co_return;
+    if (failure)
         logError(saveFailedMessage(*failure));
+    else
+        Q_EMIT documentSaved();
 }
 
 void TestCaseStore::logError(const QString &message)

@@ -5,11 +5,13 @@
 #include <QQmlEngine>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
+#include "app/Clock.h"
 #include "model/Records.h"
 #include "model/StepEditorState.h"
 #include "store/TestCaseModels.h"
@@ -20,9 +22,12 @@ class AppContext;
 class SettingsStore;
 
 // Owns the user's test cases: the list, the selected test case, and the
-// drafts of the add/edit dialog. Every change to the list goes through here;
-// each saving operation writes the whole list to the preferences store, in the
-// order of the changes, and logs what it did.
+// drafts of the add/edit dialog. Every change to the list goes through here
+// and logs what it did. Saving operations write the whole list to the
+// preferences store, coalesced: the first unsaved change starts a short
+// delay, after which the list as it is then is written once, however many
+// changes came in between (a run's status changes, a drag). A save still
+// pending when the store goes away (the app quits) is written then.
 //
 // The selected test case is a value of its own, not a row of the list: an
 // operation on it installs the new record in the list and then selects that
@@ -57,6 +62,11 @@ public:
 
     static constexpr int maxTestCases = 10;
     static constexpr int maxStepsPerTestCase = 20;
+    // How long after the first unsaved change the list is written.
+    static constexpr Clock::Duration kSaveDelay = std::chrono::seconds(2);
+    // For tests that pace virtual time by other timers: zero writes on the
+    // next tick of the clock.
+    void setSaveDelay(Clock::Duration delay) { m_saveDelay = delay; }
 
     // Reads the stored document; the preferences store must be loaded.
     explicit TestCaseStore(AppContext &context);
@@ -140,6 +150,8 @@ Q_SIGNALS:
     void draftDescriptionChanged();
     void dialogModeChanged();
     void titleExistsChanged();
+    // The preferences store has taken a written document.
+    void documentSaved();
 
 private:
     void loadStoredDocument();
@@ -159,6 +171,7 @@ private:
     void logStep(const QString &message);
     void logError(const QString &message);
     void save();
+    void writePendingSave();
     QCoro::Task<> persist(QList<TestCase> testCases);
     QCoro::Task<> keepUnreadable(QString key, QString text);
 
@@ -173,6 +186,9 @@ private:
     QString m_rescueKey;
     TestCaseListModel m_testCaseModel;
     StepListModel m_stepModel;
+    Clock::Duration m_saveDelay = kSaveDelay;
+    bool m_savePending = false;
+    Clock::TimerId m_saveTimer = 0;
 };
 
 } // namespace tevra

@@ -2,10 +2,11 @@ import QtQuick
 import TevraTests
 
 // A phone whose rows light up one after another, with a cursor tapping them:
-// tests in progress.
+// tests in progress, for as long as the scene is shown.
 Item {
     id: scene
     property AnimationController controller
+    readonly property bool playing: controller ? controller.playing : false
     implicitWidth: 500
     implicitHeight: 200
 
@@ -33,6 +34,7 @@ Item {
                     radius: 6
                     color: "#E6E1F2"
                     SequentialAnimation on color {
+                        running: scene.playing
                         loops: Animation.Infinite
                         PauseAnimation { duration: row.index * 450 }
                         ColorAnimation { to: "#417DC4"; duration: 200 }
@@ -60,6 +62,7 @@ Item {
                 color: "white"
                 opacity: 0.35
                 SequentialAnimation on opacity {
+                    running: scene.playing
                     loops: Animation.Infinite
                     PauseAnimation { duration: index * 200 }
                     NumberAnimation { to: 0.8; duration: 600; easing.type: Easing.InOutSine }
@@ -79,6 +82,7 @@ Item {
         border.width: 3
         x: 215
         SequentialAnimation on y {
+            running: scene.playing
             loops: Animation.Infinite
             NumberAnimation { from: 22; to: 150; duration: 2250; easing.type: Easing.InOutQuad }
             PauseAnimation { duration: 900 }

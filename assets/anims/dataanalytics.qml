@@ -1,10 +1,12 @@
 import QtQuick
 import TevraTests
 
-// Bars of a chart that grow and settle, with a trend line dot travelling.
+// Bars of a chart that grow and settle, with a trend line dot travelling
+// across and back.
 Item {
     id: scene
     property AnimationController controller
+    readonly property bool playing: controller ? controller.playing : false
     implicitWidth: 300
     implicitHeight: 200
 
@@ -28,7 +30,7 @@ Item {
                 color: index === 3 ? "#FFFFFF" : "#FFE2A8"
                 height: 0
                 SequentialAnimation on height {
-                    loops: Animation.Infinite
+                    running: scene.playing
                     PauseAnimation { duration: index * 120 }
                     NumberAnimation { to: 130 * modelData; duration: 700; easing.type: Easing.OutBack }
                     PauseAnimation { duration: 1800 - index * 120 }
@@ -43,7 +45,7 @@ Item {
         color: "white"
         border.color: "#A47102"; border.width: 3
         SequentialAnimation on x {
-            loops: Animation.Infinite
+            running: scene.playing
             NumberAnimation { from: 48; to: 230; duration: 2400; easing.type: Easing.InOutSine }
             NumberAnimation { to: 48; duration: 2400; easing.type: Easing.InOutSine }
         }

@@ -6,6 +6,7 @@ import TevraTests
 Item {
     id: scene
     property AnimationController controller
+    readonly property bool playing: controller ? controller.playing : false
     implicitWidth: 1200
     implicitHeight: 800
 
@@ -27,11 +28,12 @@ Item {
             color: modelData.color
             opacity: 0
             SequentialAnimation on opacity {
+                running: scene.playing
                 PauseAnimation { duration: index * 120 }
                 NumberAnimation { to: 0.28; duration: 900; easing.type: Easing.OutCubic }
             }
             SequentialAnimation on y {
-                loops: Animation.Infinite
+                running: scene.playing
                 NumberAnimation { to: modelData.y - 30; duration: 2600 + index * 300; easing.type: Easing.InOutSine }
                 NumberAnimation { to: modelData.y; duration: 2600 + index * 300; easing.type: Easing.InOutSine }
             }
@@ -72,7 +74,7 @@ Item {
     }
 
     SequentialAnimation {
-        running: true
+        running: scene.playing
         PauseAnimation { duration: 300 }
         ParallelAnimation {
             NumberAnimation { target: mark; property: "opacity"; to: 1; duration: 500 }

@@ -2,10 +2,11 @@ import QtQuick
 import TevraTests
 
 // The maker's logo: the ring draws itself, the bars rise, then the mark
-// breathes gently.
+// breathes once.
 Item {
     id: scene
     property AnimationController controller
+    readonly property bool playing: controller ? controller.playing : false
     implicitWidth: 150
     implicitHeight: 150
 
@@ -17,11 +18,10 @@ Item {
     }
 
     SequentialAnimation {
-        running: true
+        running: scene.playing
         NumberAnimation { target: mark; property: "ring"; from: 0; to: 1; duration: 700; easing.type: Easing.InOutCubic }
         NumberAnimation { target: mark; property: "bars"; from: 0; to: 1; duration: 450; easing.type: Easing.OutBack }
         SequentialAnimation {
-            loops: Animation.Infinite
             NumberAnimation { target: mark; property: "scale"; to: 1.06; duration: 900; easing.type: Easing.InOutSine }
             NumberAnimation { target: mark; property: "scale"; to: 1.0; duration: 900; easing.type: Easing.InOutSine }
         }

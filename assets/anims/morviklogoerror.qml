@@ -6,6 +6,7 @@ import TevraTests
 Item {
     id: scene
     property AnimationController controller
+    readonly property bool playing: controller ? controller.playing : false
     implicitWidth: 250
     implicitHeight: 150
 
@@ -43,8 +44,7 @@ Item {
         }
     }
     SequentialAnimation {
-        running: true
-        loops: Animation.Infinite
+        running: scene.playing
         NumberAnimation { target: badge; property: "scale"; to: 1; duration: 350; easing.type: Easing.OutBack }
         SequentialAnimation {
             loops: 3
@@ -52,7 +52,5 @@ Item {
             NumberAnimation { target: mark; property: "rotation"; to: 8; duration: 140 }
             NumberAnimation { target: mark; property: "rotation"; to: 0; duration: 70 }
         }
-        PauseAnimation { duration: 2200 }
-        NumberAnimation { target: badge; property: "scale"; to: 0.85; duration: 150 }
     }
 }

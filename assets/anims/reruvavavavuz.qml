@@ -1,10 +1,11 @@
 import QtQuick
 import TevraTests
 
-// Nothing here yet: a magnifier sweeps over empty lines.
+// Nothing here yet: a magnifier sweeps over empty lines and back.
 Item {
     id: scene
     property AnimationController controller
+    readonly property bool playing: controller ? controller.playing : false
     implicitWidth: 150
     implicitHeight: 150
 
@@ -47,12 +48,13 @@ Item {
             color: "#B07CFF"
         }
         SequentialAnimation on x {
-            loops: Animation.Infinite
+            running: scene.playing
             NumberAnimation { from: 10; to: 86; duration: 1600; easing.type: Easing.InOutSine }
             NumberAnimation { to: 10; duration: 1600; easing.type: Easing.InOutSine }
         }
         SequentialAnimation on y {
-            loops: Animation.Infinite
+            running: scene.playing
+            loops: 2
             NumberAnimation { from: 34; to: 58; duration: 800; easing.type: Easing.InOutSine }
             NumberAnimation { to: 34; duration: 800; easing.type: Easing.InOutSine }
         }

@@ -1,10 +1,12 @@
 import QtQuick
 import TevraTests
 
-// A calm background: deep purple with slowly drifting light.
+// A calm background: deep purple with light drifting across once and stars
+// twinkling in.
 Item {
     id: scene
     property AnimationController controller
+    readonly property bool playing: controller ? controller.playing : false
     implicitWidth: 1200
     implicitHeight: 800
 
@@ -28,7 +30,7 @@ Item {
             x: (index * 233) % 1100 - 80
             y: (index * 167) % 700 - 60
             SequentialAnimation on x {
-                loops: Animation.Infinite
+                running: scene.playing
                 NumberAnimation { to: (index * 233) % 1100 + 40; duration: 5000 + index * 700; easing.type: Easing.InOutSine }
                 NumberAnimation { to: (index * 233) % 1100 - 80; duration: 5000 + index * 700; easing.type: Easing.InOutSine }
             }
@@ -45,6 +47,7 @@ Item {
             period: 1600 + (index % 5) * 300
             phase: index * 170
             color: index % 3 ? "#FFFFFF" : "#B5D5FF"
+            playing: scene.playing
         }
     }
 }

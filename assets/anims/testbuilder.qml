@@ -1,11 +1,12 @@
 import QtQuick
 import TevraTests
 
-// Blocks stacking into a test: a step at a time. The "active" input makes
-// it build; otherwise the finished stack rests.
+// Blocks stacking into a test: a step at a time. Turning the "active" input
+// on makes it build once; otherwise the finished stack rests.
 Item {
     id: scene
     property AnimationController controller
+    readonly property bool playing: controller ? controller.playing : false
     readonly property bool active: controller ? controller.inputs.active === true : false
     implicitWidth: 200
     implicitHeight: 200
@@ -26,8 +27,7 @@ Item {
             Rectangle { x: 26; width: parent.width - 44; height: 6; radius: 3; anchors.verticalCenter: parent.verticalCenter; color: "white"; opacity: 0.75 }
 
             SequentialAnimation {
-                running: scene.active
-                loops: Animation.Infinite
+                running: scene.active && scene.playing
                 onStopped: block.y = block.restY
                 PropertyAction { target: block; property: "y"; value: -40 }
                 PauseAnimation { duration: block.index * 380 }

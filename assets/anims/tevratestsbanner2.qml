@@ -2,16 +2,19 @@ import QtQuick
 import QtQuick.Shapes
 import TevraTests
 
-// Celebration: a green badge pops up, draws its check, and confetti falls.
+// Celebration: a green badge pops up, draws its check and pulses once, and
+// confetti falls through.
 Item {
     id: scene
     property AnimationController controller
+    readonly property bool playing: controller ? controller.playing : false
     implicitWidth: 350
     implicitHeight: 250
 
     Repeater {
         model: 16
         delegate: Rectangle {
+            id: piece
             required property int index
             width: 8
             height: 14
@@ -20,11 +23,18 @@ Item {
             x: 20 + (index * 67) % 310
             rotation: index * 37
             SequentialAnimation on y {
-                loops: Animation.Infinite
+                running: scene.playing
+                PropertyAction { target: piece; property: "visible"; value: true }
                 PauseAnimation { duration: (index * 130) % 900 }
                 NumberAnimation { from: -20; to: 250; duration: 1800 + (index % 4) * 250; easing.type: Easing.InQuad }
+                PropertyAction { target: piece; property: "visible"; value: false }
             }
-            NumberAnimation on rotation { loops: Animation.Infinite; from: index * 37; to: index * 37 + 360; duration: 1500 }
+            NumberAnimation on rotation {
+                running: scene.playing
+                from: index * 37
+                to: index * 37 + 360
+                duration: 1800 + (index % 4) * 250 + (index * 130) % 900
+            }
         }
     }
 
@@ -58,11 +68,10 @@ Item {
     }
 
     SequentialAnimation {
-        running: true
+        running: scene.playing
         NumberAnimation { target: badge; property: "scale"; to: 1; duration: 500; easing.type: Easing.OutBack }
         NumberAnimation { target: check; property: "progress"; to: 1; duration: 450; easing.type: Easing.InOutCubic }
         SequentialAnimation {
-            loops: Animation.Infinite
             NumberAnimation { target: badge; property: "scale"; to: 1.05; duration: 700; easing.type: Easing.InOutSine }
             NumberAnimation { target: badge; property: "scale"; to: 1.0; duration: 700; easing.type: Easing.InOutSine }
         }

@@ -1,10 +1,12 @@
 import QtQuick
 import TevraTests
 
-// Launching: the mark rises and a row of dots runs like a loading bar.
+// Launching: the mark rises and a row of dots runs like a loading bar, for
+// as long as the scene is shown.
 Item {
     id: scene
     property AnimationController controller
+    readonly property bool playing: controller ? controller.playing : false
     implicitWidth: 400
     implicitHeight: 200
 
@@ -15,6 +17,7 @@ Item {
         x: 40
         y: 45
         SequentialAnimation on y {
+            running: scene.playing
             loops: Animation.Infinite
             NumberAnimation { to: 30; duration: 800; easing.type: Easing.InOutSine }
             NumberAnimation { to: 45; duration: 800; easing.type: Easing.InOutSine }
@@ -34,6 +37,7 @@ Item {
                 color: "white"
                 opacity: 0.25
                 SequentialAnimation on opacity {
+                    running: scene.playing
                     loops: Animation.Infinite
                     PauseAnimation { duration: index * 160 }
                     NumberAnimation { to: 1; duration: 240 }

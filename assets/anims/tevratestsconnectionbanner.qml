@@ -1,10 +1,12 @@
 import QtQuick
 import TevraTests
 
-// Connecting: two ends, a line between them and a pulse running along it.
+// Connected: two ends, a line between them and a pulse that runs along it
+// and arrives.
 Item {
     id: scene
     property AnimationController controller
+    readonly property bool playing: controller ? controller.playing : false
     implicitWidth: 400
     implicitHeight: 200
 
@@ -22,10 +24,12 @@ Item {
         y: 91
         color: "#7EBA00"
         border.color: "white"; border.width: 3
-        SequentialAnimation on x {
-            loops: Animation.Infinite
-            NumberAnimation { from: 110; to: 280; duration: 1100; easing.type: Easing.InOutQuad }
-            NumberAnimation { to: 110; duration: 1100; easing.type: Easing.InOutQuad }
+        NumberAnimation on x {
+            running: scene.playing
+            from: 110
+            to: 280
+            duration: 1100
+            easing.type: Easing.InOutQuad
         }
     }
 }

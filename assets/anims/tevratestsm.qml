@@ -1,10 +1,12 @@
 import QtQuick
 import TevraTests
 
-// The product's mark, floating over its shadow with sparkles around it.
+// The product's mark, rising once over its shadow with sparkles twinkling in
+// around it.
 Item {
     id: scene
     property AnimationController controller
+    readonly property bool playing: controller ? controller.playing : false
     property bool monochrome: false
     implicitWidth: 200
     implicitHeight: 200
@@ -29,13 +31,13 @@ Item {
         accent: scene.monochrome ? "#8C8C8C" : "#417DC4"
         progress: 0
         SequentialAnimation on y {
-            loops: Animation.Infinite
+            running: scene.playing
             NumberAnimation { to: 18; duration: 1100; easing.type: Easing.InOutSine }
             NumberAnimation { to: 30; duration: 1100; easing.type: Easing.InOutSine }
         }
-        NumberAnimation on progress { to: 1; duration: 900; easing.type: Easing.InOutCubic }
+        NumberAnimation on progress { running: scene.playing; to: 1; duration: 900; easing.type: Easing.InOutCubic }
     }
-    SparkleStar { x: 24; y: 36; width: 20; height: 20; phase: 0; color: scene.monochrome ? "#DDDDDD" : "#FFFFFF" }
-    SparkleStar { x: 160; y: 24; width: 14; height: 14; phase: 500; color: scene.monochrome ? "#DDDDDD" : "#B5D5FF" }
-    SparkleStar { x: 150; y: 130; width: 18; height: 18; phase: 900; color: scene.monochrome ? "#DDDDDD" : "#FFFFFF" }
+    SparkleStar { x: 24; y: 36; width: 20; height: 20; phase: 0; color: scene.monochrome ? "#DDDDDD" : "#FFFFFF"; playing: scene.playing }
+    SparkleStar { x: 160; y: 24; width: 14; height: 14; phase: 500; color: scene.monochrome ? "#DDDDDD" : "#B5D5FF"; playing: scene.playing }
+    SparkleStar { x: 150; y: 130; width: 18; height: 18; phase: 900; color: scene.monochrome ? "#DDDDDD" : "#FFFFFF"; playing: scene.playing }
 }

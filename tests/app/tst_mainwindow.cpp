@@ -1,11 +1,32 @@
 #include <QApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include <qcoro/qcorotask.h>
+
+#include "app/AnimationRuntime.h"
 #include "app/AppContext.h"
 #include "app/AppRuntime.h"
+
+namespace {
+
+QQuickItem *findAnimationView(QQuickItem *item)
+{
+    if (!item)
+        return nullptr;
+    if (QByteArray(item->metaObject()->className()).startsWith("AnimationView"))
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findAnimationView(child))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -27,6 +48,35 @@ private slots:
         // TEVRA_SCREENSHOT_DIR=<folder> keeps a picture of the window to look at.
         if (const QString folder = qEnvironmentVariable("TEVRA_SCREENSHOT_DIR"); !folder.isEmpty())
             QVERIFY(window->grabWindow().save(folder + QStringLiteral("/main-window.png")));
+    }
+
+    // Scenes animate only while their view is visible and the window shown.
+    void animationsPauseWhileTheyCannotBeSeen()
+    {
+        tevra::AppContext context(std::make_unique<tevra::VirtualClock>());
+        tevra::AppRuntime runtime(context);
+        QCoro::waitFor(context.holder<tevra::AnimationRuntime>().initialize());
+        QVERIFY(runtime.load());
+        QQuickWindow *window = runtime.window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QQuickItem *view = nullptr;
+        QTRY_VERIFY((view = findAnimationView(window->contentItem())) && view->property("isLoaded").toBool());
+        auto *controller = view->property("controller").value<tevra::AnimationController *>();
+        QVERIFY(controller);
+        QVERIFY(controller->isPlaying());
+
+        window->showMinimized();
+        QTRY_VERIFY(!controller->isPlaying());
+        window->showNormal();
+        QTRY_VERIFY(controller->isPlaying());
+        window->hide();
+        QTRY_VERIFY(!controller->isPlaying());
+        window->show();
+        QTRY_VERIFY(controller->isPlaying());
+        view->setVisible(false);
+        QVERIFY(!controller->isPlaying());
+        view->setVisible(true);
+        QVERIFY(controller->isPlaying());
     }
 
     void closingTheWindowEndsTheApplication()

@@ -1,3 +1,4 @@
+#include <QScopeGuard>
 #include <QTest>
 
 #include "logging/ConsoleBlock.h"
@@ -23,6 +24,31 @@ private slots:
         QFETCH(QTime, time);
         QFETCH(QString, text);
         QCOMPARE(entryTimeText(QDateTime(QDate(2026, 12, 15), time)), text);
+    }
+
+    // Entries carry the local time; a change of the system's time zone is
+    // followed within a second.
+    void stampsTheLocalTimeAndFollowsAZoneChange()
+    {
+        const QByteArray oldZone = qgetenv("TZ");
+        const auto restore = qScopeGuard([&] {
+            if (oldZone.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", oldZone);
+        });
+        // POSIX zone texts, so that no zone database is needed.
+        qputenv("TZ", "UTC0");
+        LogEntry entry = stepEntry(QStringLiteral("in UTC"));
+        QTRY_COMPARE((entry = stepEntry(QStringLiteral("in UTC"))).time.offsetFromUtc(), 0);
+        QCOMPARE(entry.time.toMSecsSinceEpoch(), entry.timeMicros / 1000);
+        QCOMPARE(entryTimeText(entry.time), entryTimeText(QDateTime::fromMSecsSinceEpoch(entry.timeMicros / 1000)));
+
+        qputenv("TZ", "XST-5:30");
+        QTRY_COMPARE_WITH_TIMEOUT((entry = stepEntry(QStringLiteral("east"))).time.offsetFromUtc(), 19800, 3000);
+        QCOMPARE(entryTimeText(entry.time), entryTimeText(QDateTime::fromMSecsSinceEpoch(entry.timeMicros / 1000)));
+        const QDateTime utc = QDateTime::fromMSecsSinceEpoch(entry.timeMicros / 1000, Qt::UTC);
+        QCOMPARE(entry.time.time(), utc.addSecs(19800).time());
     }
 
     void applicationKindsFixTitleAndLevel_data()

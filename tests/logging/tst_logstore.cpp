@@ -114,6 +114,30 @@ private slots:
         QCOMPARE(added.first().first().value<LogEntry>().message, QStringLiteral("Connected"));
     }
 
+    // One queued announcement per turn of the event loop carries every
+    // entry of that turn, in order; an entry a watcher adds meanwhile comes
+    // on the next turn.
+    void entriesOfOneTurnAreAnnouncedTogetherInOrder()
+    {
+        Fixture f;
+        LogStore &store = f.store();
+        QStringList announced;
+        connect(&store, &LogStore::entryAdded, this, [&](const LogEntry &entry) {
+            announced << *entry.message;
+            if (*entry.message == QLatin1String("2"))
+                store.addEntry(stepEntry(QStringLiteral("added while announcing")));
+        });
+        for (int i = 1; i <= 3; ++i)
+            store.addEntry(stepEntry(QString::number(i)));
+        QVERIFY(announced.isEmpty());
+        QCoreApplication::sendPostedEvents(&store, QEvent::MetaCall);
+        QCOMPARE(announced, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+        QCoreApplication::sendPostedEvents(&store, QEvent::MetaCall);
+        QCOMPARE(announced.size(), 4);
+        QCOMPARE(announced.last(), QStringLiteral("added while announcing"));
+        QCOMPARE(store.history().size(), 4u);
+    }
+
     void generalEntriesAreTitledWithTheirLevel()
     {
         Fixture f;

@@ -2,12 +2,17 @@
 #include <QFile>
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+
 #include "ModelFixtures.h"
 #include "model/ModelJson.h"
 #include "model/StepBuilder.h"
 #include "model/StoredDocument.h"
 
 using namespace fixtures;
+
+Q_DECLARE_METATYPE(tevra::TestCase)
 
 namespace {
 
@@ -145,6 +150,83 @@ private slots:
         const auto decoded = decodeDocument(expected);
         QVERIFY(decoded);
         QCOMPARE(encodeDocument(*decoded), expected);
+    }
+
+    // The document is written straight from the records; its text must be
+    // the one the JSON values of the same records give, byte for byte.
+    void writesTheTextOfTheJsonValues_data()
+    {
+        QTest::addColumn<TestCase>("testCase");
+        const auto single = [](TestStep step) {
+            return TestCase(QStringLiteral("1"), QStringLiteral("t"), QString(), {std::move(step)});
+        };
+        const auto drag = [](const char *params) {
+            return TestStep(QStringLiteral("d"), A::dragAndDrop, E::widget, C::sourceToTarget,
+                            SourceToTargetSubject{QStringLiteral("s"), QStringLiteral("t")}, std::nullopt,
+                            params ? makeParams(json(params)) : StepParams());
+        };
+        const auto positions = [](const char *params) {
+            return TestStep(QStringLiteral("p"), A::dragAndDrop, E::location, C::positionToPosition,
+                            PositionToPositionSubject{{1.0, 2.0}, {3.0, 4.0}}, std::nullopt,
+                            params ? makeParams(json(params)) : StepParams());
+        };
+        const auto text = [&](const QString &value) {
+            return TestCase(value, value, value,
+                            {TestStep(value, A::enterText, E::textArea, C::key, StringSubject{value}, std::nullopt,
+                                      nullptr)});
+        };
+
+        const QList<TestCase> everyKind = documentOfEveryKind();
+        QTest::newRow("every kind, first") << everyKind[0];
+        QTest::newRow("every kind, second") << everyKind[1];
+        QTest::newRow("no steps") << TestCase(QStringLiteral("9"), QStringLiteral("Empty"), QString(), {},
+                                              TevraTestCaseStatus::indeterminate);
+        QTest::newRow("own target key replaced in place")
+            << single(drag(R"({"targetKey":"old","sourceKey":"s","z":1})"));
+        QTest::newRow("own params, target key appended") << single(drag(R"({"a":[1,{"b":null}]})"));
+        QTest::newRow("own target offsets replaced, start appended")
+            << single(positions(R"({"targetOffsets":0,"x":"y"})"));
+        QTest::newRow("params not an object") << single(positions("[1,2]"));
+        QTest::newRow("params an empty object")
+            << single(TestStep(QStringLiteral("e"), A::tap, E::button, C::key, std::nullopt, std::nullopt,
+                               makeParams(Json::object())));
+        QTest::newRow("numbers") << single(TestStep(QStringLiteral("n"), A::tap, E::location, C::byCoordinates,
+                                                    TapLocationSubject{{-0.0, 1e21}}, std::nullopt, nullptr));
+        QTest::newRow("small and large numbers")
+            << single(TestStep(QStringLiteral("n"), A::scroll, E::listView, C::byDistance,
+                               ScrollByPixelsSubject{QStringLiteral("k"), 1.5e-7}, std::nullopt, nullptr));
+        QTest::newRow("widget positions")
+            << single(TestStep(QStringLiteral("w"), A::dragAndDrop, E::widget, C::positionToPosition,
+                               WidgetPositionToPositionSubject{QStringLiteral("card"), {0.1, 0.2}, {1e-300, 5e300}},
+                               std::nullopt, makeParams(json(R"({"widgetKey":"card"})"))));
+        QTest::newRow("escapes") << text(QStringLiteral("q\"b\\s/\b\f\n\r\t\x01\x1f\x7f end"));
+        QTest::newRow("non-ASCII") << text(QStringLiteral("\u00e9 \u2192 \U0001F600 \u4e2d"));
+        QTest::newRow("lone surrogate") << text(QString(QChar(0xD800)) + QStringLiteral("x"));
+        QTest::newRow("empty texts") << text(QString());
+    }
+
+    void writesTheTextOfTheJsonValues()
+    {
+        QFETCH(TestCase, testCase);
+        const std::string expected = "[" + compact(testCaseToJson(testCase)) + "]";
+        QCOMPARE(encodeDocument({testCase}), expected);
+    }
+
+    void refusesNumbersJsonCannotHold_data()
+    {
+        QTest::addColumn<double>("number");
+        QTest::newRow("NaN") << std::nan("");
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+        QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity();
+    }
+
+    void refusesNumbersJsonCannotHold()
+    {
+        QFETCH(double, number);
+        const TestCase testCase(QStringLiteral("1"), QStringLiteral("t"), QString(),
+                                {TestStep(QStringLiteral("w"), A::wait, E::wait, C::waitFor, NumericSubject{number},
+                                          std::nullopt, nullptr)});
+        QVERIFY_THROWS_EXCEPTION(JsonWriteError, encodeDocument({testCase}));
     }
 
     void refusesHostileInput_data()

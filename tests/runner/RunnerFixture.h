@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "app/RootNavigator.h"
+#include "connection/JsonRpcClient.h"
 #include "connection/VmServiceSession.h"
 #include "model/StepBuilder.h"
 #include "runner/RunProgress.h"
@@ -37,6 +38,13 @@ struct StartedRun {
 // test case store it works on.
 struct RunnerFixture : ConnectionFixture {
     static constexpr char kTestCaseId[] = "case-1";
+
+    RunnerFixture()
+    {
+        // Saves fall due on the clock's next tick, so that only the runner's
+        // own pauses move virtual time.
+        store().setSaveDelay(std::chrono::milliseconds(0));
+    }
 
     TestRunner &runner() { return context->holder<TestRunner>(); }
     TestCaseStore &store() { return context->holder<TestCaseStore>(); }
@@ -103,8 +111,8 @@ struct RunnerFixture : ConnectionFixture {
 
     // Lets the event loop and the virtual clock run until `done`: real
     // events (the target's replies) first, and time moves on only to the
-    // next timer when nothing else is left to do. False after 20 real
-    // seconds.
+    // next timer when nothing else is left to do and no answer is awaited.
+    // False after 20 real seconds.
     bool driveUntil(const std::function<bool()> &done)
     {
         QDeadlineTimer deadline(std::chrono::seconds(20));
@@ -115,7 +123,10 @@ struct RunnerFixture : ConnectionFixture {
             QCoreApplication::processEvents();
             if (done())
                 break;
-            if (clock().pendingTimers() > 0)
+            // A command in flight is a real event still to come: time waits
+            // for its answer rather than running ahead to a later timer.
+            const bool awaitingAnswer = session().client() && session().client()->callsInFlight() > 0;
+            if (!awaitingAnswer && clock().pendingTimers() > 0)
                 clock().advance(clock().nextDueIn());
             else
                 QTest::qWait(1);

@@ -2,6 +2,8 @@
 #include <QTest>
 
 #include "RunnerFixture.h"
+#include "app/settings/SettingsStore.h"
+#include "store/SavedTestCases.h"
 
 using namespace tevra;
 using namespace tevra::testing;
@@ -454,6 +456,36 @@ private slots:
         QCOMPARE(f.logLines().filter(QStringLiteral("DUD Ozerir")),
                  QStringList{QStringLiteral("info | DUD Ozerir: Waiting for %1 seconds...").arg(waiting)});
         QVERIFY(f.succeeded());
+    }
+
+    // A run's status changes are saved together: the file is written at
+    // most once per step and once more, and ends holding the run's result.
+    void aRunOfTwentyStepsWritesTheDocumentAtMostTwentyOneTimes()
+    {
+        DemoTarget target;
+        RunnerFixture f;
+        await(f.session().connect(target.httpUri()));
+        QList<TestStep> steps;
+        for (int i = 1; i <= 20; ++i)
+            steps << buildNewStep(findText(QStringLiteral("title_text"))).withStepId(QStringLiteral("s%1").arg(i));
+        f.store().setSaveDelay(TestCaseStore::kSaveDelay);
+        f.select(steps);
+        f.clock().advance(TestCaseStore::kSaveDelay);
+        QCoreApplication::processEvents();
+        QSignalSpy saved(&f.store(), &TestCaseStore::documentSaved);
+
+        f.runToEnd();
+        QCOMPARE(f.caseStatus(), Case::success);
+        f.clock().advance(TestCaseStore::kSaveDelay);
+        QCoreApplication::processEvents();
+        QVERIFY2(saved.size() >= 1 && saved.size() <= 21, qPrintable(QString::number(saved.size())));
+
+        SettingsStore reopened(f.settings.settingsFile());
+        await(reopened.load());
+        const QList<TestCase> stored = loadDocument(reopened);
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.constFirst().status(), Case::success);
+        QCOMPARE(stored.constFirst().steps().size(), 20);
     }
 
     // The app crashes between two steps: the next step fails with the

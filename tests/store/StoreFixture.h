@@ -13,6 +13,7 @@
 #include "model/Combinations.h"
 #include "model/StepBuilder.h"
 #include "store/SavedTestCases.h"
+#include "store/TestCaseStore.h"
 #include "support/Await.h"
 #include "support/TestSettings.h"
 
@@ -65,18 +66,30 @@ struct StoreFixture {
         return sheets;
     }
 
-    // Lets the issued writes reach the file, then reads it as a fresh start
-    // of the app would.
+    // Lets a pending save fall due and the issued writes reach the file.
+    void letSavesFallDue()
+    {
+        clock().advance(TestCaseStore::kSaveDelay);
+        QCoreApplication::processEvents();
+    }
+
+    // Lets the saves reach the file, then reads it as a fresh start of the
+    // app would.
     QList<TestCase> storedTestCases()
     {
-        QCoreApplication::processEvents();
+        letSavesFallDue();
+        return fileTestCases();
+    }
+    // What the file holds now, without letting a pending save fall due.
+    QList<TestCase> fileTestCases()
+    {
         SettingsStore fresh(settings.settingsFile());
         await(fresh.load());
         return loadDocument(fresh);
     }
     std::optional<QString> storedText(const QString &key)
     {
-        QCoreApplication::processEvents();
+        letSavesFallDue();
         SettingsStore fresh(settings.settingsFile());
         await(fresh.load());
         if (!fresh.contains(key))

@@ -1,10 +1,12 @@
 #include <QAbstractItemModelTester>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <chrono>
 #include <limits>
 
 #include "model/DisplayText.h"
@@ -503,12 +505,64 @@ private slots:
         f.add(QStringLiteral("Second"));
         f.store().toggleStepEnabled(f.store().selectedTestCase()->steps()[2]);
         const QList<TestCase> written = f.store().testCases();
-        QCoreApplication::processEvents();
+        f.letSavesFallDue();
 
         auto restarted = testing::makeTestContext();
         testing::await(restarted->holder<SettingsStore>().load());
         QCOMPARE(restarted->holder<TestCaseStore>().testCases(), written);
         QVERIFY(restarted->holder<RootNavigator>().sheets()->entries().isEmpty());
+    }
+
+    void aBurstOfChangesIsWrittenOnceAfterTheDelay()
+    {
+        Fixture f;
+        const TestCase testCase = f.selectedWithSteps(3);
+        const QList<TestCase> before = f.storedTestCases();
+        QCOMPARE(before, asStored(f.store().testCases()));
+        QSignalSpy saved(&f.store(), &TestCaseStore::documentSaved);
+
+        const QString id = testCase.testCaseId();
+        f.store().moveStep(0, 3);
+        f.store().setTestCaseStatus(id, TevraTestCaseStatus::running);
+        f.store().setStepStatus(id, testCase.steps()[1].stepId(), TevraTestStepStatus::running);
+        f.store().toggleStepEnabled(testCase.steps()[2]);
+        f.store().setTestCaseStatus(id, TevraTestCaseStatus::success);
+        f.clock().advance(TestCaseStore::kSaveDelay - std::chrono::milliseconds(1));
+        QCoreApplication::processEvents();
+        QCOMPARE(saved.size(), 0);
+        QCOMPARE(f.fileTestCases(), before);
+
+        f.clock().advance(std::chrono::milliseconds(1));
+        QCoreApplication::processEvents();
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(f.fileTestCases(), asStored(f.store().testCases()));
+        QCOMPARE(f.fileTestCases().constFirst().status(), TevraTestCaseStatus::success);
+
+        // Nothing changed since: nothing more is written.
+        f.letSavesFallDue();
+        QCOMPARE(saved.size(), 1);
+    }
+
+    // The app ends when its event loop returns and the context with its
+    // holders goes; a save still waiting for its delay is written then.
+    void aSavePendingWhenTheAppQuitsIsWritten()
+    {
+        testing::TemporarySettings settings;
+        const QString file = settings.path() + QStringLiteral("/prefs.ini");
+        QProcess helper;
+        helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        helper.start(QStringLiteral(TEVRA_STORE_QUIT_HELPER), {file, QStringLiteral("Written at quit")});
+        QVERIFY(helper.waitForFinished(60000));
+        QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(helper.exitCode(), 0);
+        // The file did not hold the change when the loop returned.
+        QCOMPARE(helper.readAllStandardOutput().trimmed(), QByteArray("pending"));
+
+        SettingsStore reopened(file);
+        testing::await(reopened.load());
+        const QList<TestCase> stored = loadDocument(reopened);
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.constFirst().title(), QStringLiteral("Written at quit"));
     }
 
     void aFailedWriteIsLogged()
@@ -521,6 +575,7 @@ private slots:
         endless.criteria = TevraTestCriteria::waitFor;
         endless.waitSeconds = std::numeric_limits<double>::infinity();
         f.store().addStep(endless);
+        f.letSavesFallDue();
         QTRY_VERIFY(f.logMessages().last().startsWith(QStringLiteral("Failed to save test cases: ")));
         QCOMPARE(f.lastLogEntry().level, LogLevel::error);
         // The list in memory keeps the step.
@@ -541,6 +596,7 @@ private slots:
         TestCaseStore &store = context->holder<TestCaseStore>();
         store.setDraftTitle(QStringLiteral("Kept in memory"));
         store.addTestCase();
+        static_cast<VirtualClock &>(context->clock()).advance(TestCaseStore::kSaveDelay);
         const auto &history = context->holder<LogStore>().history();
         QTRY_VERIFY(history.back().message->startsWith(QStringLiteral("Failed to save test cases: ")));
         QCOMPARE(history.back().level, LogLevel::error);
