@@ -39,6 +39,14 @@ class JourneyFailure(AssertionError):
     pass
 
 
+def _die_with_journey():
+    """Child processes end when the journey's process ends, even when the
+    test runner kills it at its time limit."""
+    import ctypes
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL("libc.so.6", use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
 def wait_for(condition, what, timeout=WAIT, interval=0.1):
     """Waits until condition() returns something truthy and returns it."""
     deadline = time.monotonic() + timeout
@@ -48,6 +56,8 @@ def wait_for(condition, what, timeout=WAIT, interval=0.1):
             value = condition()
             if value:
                 return value
+        except JourneyFailure:
+            raise
         except Exception as error:  # the tree changes under our feet
             last_error = error
         if time.monotonic() > deadline:
@@ -117,7 +127,7 @@ class Display:
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", self.size, "-nolisten", "tcp"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            start_new_session=True)
+            start_new_session=True, preexec_fn=_die_with_journey)
         os.close(write_fd)
         self.processes.append(xvfb)
         number = b""
@@ -143,7 +153,8 @@ class Display:
         env["NO_AT_BRIDGE"] = "0"
         dbus = subprocess.Popen(
             ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env, start_new_session=True)
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env, start_new_session=True,
+            preexec_fn=_die_with_journey)
         self.processes.append(dbus)
         address = dbus.stdout.readline().decode().strip()
         if not address:
@@ -257,7 +268,7 @@ class App:
         self.process = subprocess.Popen(
             [self.journey.app_path], env=env, cwd=self.home,
             stdout=open(self.stdout_path, "wb"), stderr=open(self.stderr_path, "wb"),
-            start_new_session=True)
+            start_new_session=True, preexec_fn=_die_with_journey)
         self._root = None
         return self
 
@@ -266,6 +277,9 @@ class App:
             return self._root
 
         def find():
+            if not self.alive():
+                with open(self.stderr_path, errors="replace") as stream:
+                    raise JourneyFailure("the program ended at start-up:\n" + stream.read()[-2000:])
             desktop = pyatspi.Registry.getDesktop(0)
             for index in range(desktop.childCount):
                 child = desktop.getChildAtIndex(index)
@@ -493,7 +507,7 @@ class Journey:
         return App(self, home or self.new_home()).start()
 
     def spawn(self, args, **kwargs):
-        process = subprocess.Popen(args, start_new_session=True, **kwargs)
+        process = subprocess.Popen(args, start_new_session=True, preexec_fn=_die_with_journey, **kwargs)
         self.extra_processes.append(process)
         return process
 
