@@ -22,6 +22,7 @@
 #include <ctime>
 #include <functional>
 
+#include "ProgramRun.h"
 #include "app/AppContext.h"
 #include "app/AppRuntime.h"
 #include "app/RootNavigator.h"
@@ -80,15 +81,9 @@ void printComparison(const char *what, const Idle &figure, const Idle &floor)
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    tevra::configureApplication(application);
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    // Keep the run's preferences away from the user's own.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    QStandardPaths::setTestModeEnabled(true);
-
-    tevra::AppContext context(std::make_unique<tevra::SystemClock>());
-    tevra::AppRuntime runtime(context);
+    tevra::bench::ProgramRun program(application);
+    tevra::AppContext &context = *program.context;
+    tevra::AppRuntime &runtime = *program.runtime;
     if (!runtime.load())
         return 1;
     QQuickWindow *window = runtime.window();

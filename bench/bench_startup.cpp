@@ -18,6 +18,7 @@
 
 #include <cstdio>
 
+#include "ProgramRun.h"
 #include "app/AppContext.h"
 #include "app/AppRuntime.h"
 #include "app/RootNavigator.h"
@@ -56,15 +57,9 @@ double residentMegabytes()
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    tevra::configureApplication(application);
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    // Keep the run's preferences away from the user's own.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    QStandardPaths::setTestModeEnabled(true);
-
-    tevra::AppContext context(std::make_unique<tevra::SystemClock>());
-    tevra::AppRuntime runtime(context);
+    tevra::bench::ProgramRun program(application);
+    tevra::AppContext &context = *program.context;
+    tevra::AppRuntime &runtime = *program.runtime;
     if (!runtime.load())
         return 1;
     QQuickWindow *window = runtime.window();
