@@ -19,6 +19,7 @@
 #include "app/AppContext.h"
 #include "app/Async.h"
 #include "app/RootNavigator.h"
+#include "connection/Completion.h"
 #include "connection/ConnectionErrors.h"
 #include "connection/DartText.h"
 #include "connection/VmServiceSession.h"
@@ -51,79 +52,11 @@ constexpr Clock::Duration kAfterLastStep = 1s;
 constexpr Clock::Duration kAfterStep = 500ms;
 constexpr Clock::Duration kBeforeSuccessFlag = 125ms;
 
-// The log texts live outside the coroutines: GCC 12 cannot compile
-// QStringLiteral inside a coroutine body.
-
-QString startingText(const QString &title, const QString &id)
+// The failure of a command that got no reply in time.
+QString noReplyText(Clock::Duration limit)
 {
-    return QStringLiteral("Starting Test Case: %1 (ID: %2)").arg(title, id);
-}
-
-QString noStepsText()
-{
-    return QStringLiteral("Test Case has no steps. Aborting.");
-}
-
-QString skippingText(int number, int total, const TestStep &step)
-{
-    return QStringLiteral("Skipping disabled step %1/%2 (ID: %3): %4")
-        .arg(number)
-        .arg(total)
-        .arg(step.stepId(), nameOf(step.action()));
-}
-
-QString executingText(int number, int total, const TestStep &step)
-{
-    return QStringLiteral("Executing step %1/%2 (ID: %3): %4 on %5")
-        .arg(number)
-        .arg(total)
-        .arg(step.stepId(), nameOf(step.action()), nameOf(step.elementType()));
-}
-
-QString succeededText(int number, const TestStep &step)
-{
-    return QStringLiteral("Step %1 (ID: %2) succeeded.").arg(number).arg(step.stepId());
-}
-
-QString completedText(const QString &title, const QString &id)
-{
-    return QStringLiteral("Test Case \"%1\" (ID: %2) completed successfully.").arg(title, id);
-}
-
-QString abortedByUserText(const QString &title)
-{
-    return QStringLiteral("Test Case \"%1\" aborted by user.").arg(title);
-}
-
-QString haltedText(const QString &title, const QString &id)
-{
-    return QStringLiteral("Test execution halted: Case \"%1\" (ID: %2) was aborted.").arg(title, id);
-}
-
-QString failedAtText(int number, const QString &errorText)
-{
-    return QStringLiteral("Test execution failed at step %1: %2").arg(number).arg(errorText);
-}
-
-QString failureContextText()
-{
-    return QStringLiteral("Test execution failed");
-}
-
-ErrorNotification stepFailedNotification(int number)
-{
-    return {QStringLiteral("Test Step Failed"),
-            QStringLiteral("Failed at step %1. See logs for more information.").arg(number)};
-}
-
-QString waitingText(double seconds)
-{
-    return QStringLiteral("Waiting for %1 seconds...").arg(numberText(seconds));
-}
-
-QString engineErrorText(const QString &errorText)
-{
-    return QStringLiteral("Engine Error: ") + errorText;
+    return QStringLiteral("No reply from the target app within %1 seconds")
+        .arg(numberText(double(limit.count()) / 1000.0));
 }
 
 // "TAP Failed: " + the target's reason.
@@ -306,9 +239,10 @@ QCoro::Task<> TestRunner::runSelectedTestCase()
     const QList<TestStep> steps = selected->steps();
     const int total = int(steps.size());
 
-    m_logs.addEntry(testEntry(startingText(title, id)));
+    m_logs.addEntry(testEntry(QStringLiteral("Starting Test Case: %1 (ID: %2)").arg(title, id)));
     if (steps.isEmpty()) {
-        m_logs.addEntry(errorEntry(noStepsText()));
+        m_logs.addEntry(errorEntry(QStringLiteral("Test Case has no steps. Aborting.")));
+        Q_EMIT runFinished(Outcome::noSteps);
         co_return;
     }
 
@@ -322,8 +256,8 @@ QCoro::Task<> TestRunner::runSelectedTestCase()
             self->abort();
     });
 
-    enum class Outcome { finished, aborted, failed };
-    Outcome outcome = Outcome::finished;
+    enum class Ending { finished, aborted, failed };
+    Ending ending = Ending::finished;
     ErrorValue failure;
     int position = 0;
     try {
@@ -332,7 +266,11 @@ QCoro::Task<> TestRunner::runSelectedTestCase()
             const int number = position + 1;
             throwIfAbortRequested();
             if (!step.enabled()) {
-                m_logs.addEntry(stepEntry(skippingText(number, total, step)));
+                m_logs.addEntry(stepEntry(QStringLiteral("Skipping disabled step %1/%2 (ID: %3): %4")
+                                             .arg(number)
+                                             .arg(total)
+                                             .arg(step.stepId(), nameOf(step.action()))));
+                Q_EMIT stepSkipped(position);
                 continue;
             }
             // Left from an earlier run whose results were not reset.
@@ -342,19 +280,24 @@ QCoro::Task<> TestRunner::runSelectedTestCase()
             m_progress.set(position);
             m_store.setTestCaseStatus(id, TevraTestCaseStatus::running);
             m_store.setStepStatus(id, step.stepId(), TevraTestStepStatus::running);
+            Q_EMIT stepStarted(position);
             co_await abortableWait(kBeforeStep);
             if (!self)
                 co_return;
             throwIfAbortRequested();
 
-            m_logs.addEntry(stepEntry(executingText(number, total, step)));
+            m_logs.addEntry(stepEntry(QStringLiteral("Executing step %1/%2 (ID: %3): %4 on %5")
+                                         .arg(number)
+                                         .arg(total)
+                                         .arg(step.stepId(), nameOf(step.action()), nameOf(step.elementType()))));
             co_await executeStep(step);
             if (!self)
                 co_return;
             throwIfAbortRequested();
 
-            m_logs.addEntry(stepEntry(succeededText(number, step)));
+            m_logs.addEntry(stepEntry(QStringLiteral("Step %1 (ID: %2) succeeded.").arg(number).arg(step.stepId())));
             m_store.setStepStatus(id, step.stepId(), TevraTestStepStatus::success);
+            Q_EMIT stepPassed(position);
             if (position == total - 1) {
                 m_progress.set(total);
                 co_await abortableWait(kAfterLastStep);
@@ -368,16 +311,16 @@ QCoro::Task<> TestRunner::runSelectedTestCase()
                 co_return;
         }
     } catch (const RunAborted &) {
-        outcome = Outcome::aborted;
+        ending = Ending::aborted;
     } catch (...) {
-        outcome = Outcome::failed;
+        ending = Ending::failed;
         failure = ErrorValue::fromCurrentException();
     }
 
-    switch (outcome) {
-    case Outcome::finished:
+    switch (ending) {
+    case Ending::finished:
         try {
-            m_logs.addEntry(testEntry(completedText(title, id)));
+            m_logs.addEntry(testEntry(QStringLiteral("Test Case \"%1\" (ID: %2) completed successfully.").arg(title, id)));
             closeRunningSheet();
         } catch (...) {
             endRun();
@@ -387,27 +330,32 @@ QCoro::Task<> TestRunner::runSelectedTestCase()
         if (!self)
             co_return;
         m_succeeded.set(true);
+        Q_EMIT runFinished(Outcome::passed);
         break;
-    case Outcome::aborted:
+    case Ending::aborted:
         try {
-            m_logs.addEntry(testEntry(haltedText(title, id)));
+            m_logs.addEntry(testEntry(QStringLiteral("Test execution halted: Case \"%1\" (ID: %2) was aborted.").arg(title, id)));
         } catch (...) {
             endRun();
             throw;
         }
+        Q_EMIT runFinished(Outcome::aborted);
         break;
-    case Outcome::failed:
+    case Ending::failed:
         try {
             const int number = position + 1;
-            m_logs.addEntry(errorEntry(failedAtText(number, failure.text)));
-            m_logs.handleError(failure, captureStackTrace(), failureContextText());
+            m_logs.addEntry(errorEntry(QStringLiteral("Test execution failed at step %1: %2").arg(number).arg(failure.text)));
+            m_logs.handleError(failure, captureStackTrace(), QStringLiteral("Test execution failed"));
             closeRunningSheet();
             m_store.setStepStatus(id, steps[position].stepId(), TevraTestStepStatus::error);
-            openNotificationSheet(m_context, stepFailedNotification(number), false);
+            openNotificationSheet(m_context, ErrorNotification{QStringLiteral("Test Step Failed"),
+                                                                QStringLiteral("Failed at step %1. See logs for more information.").arg(number)}, false);
         } catch (...) {
             endRun();
             throw;
         }
+        Q_EMIT stepFailed(position, failure.text);
+        Q_EMIT runFinished(Outcome::failed);
         break;
     }
     endRun();
@@ -417,7 +365,7 @@ QCoro::Task<> TestRunner::executeStep(TestStep step)
 {
     if (step.action() == TevraTestAction::wait) {
         const double seconds = waitSeconds(step);
-        m_session.log(waitingText(seconds));
+        m_session.log(QStringLiteral("Waiting for %1 seconds...").arg(numberText(seconds)));
         co_await abortableWait(waitDuration(seconds));
         co_return;
     }
@@ -426,16 +374,51 @@ QCoro::Task<> TestRunner::executeStep(TestStep step)
     QPointer<TestRunner> self(this);
     std::optional<QString> failure;
     try {
-        const ordered_json result = co_await m_session.sendCommand(stepToJson(step));
+        // An if, not ?: -- GCC 12 miscompiles a co_await inside a conditional
+        // expression (the result's temporaries are destroyed twice).
+        ordered_json result;
+        if (m_commandTimeout)
+            result = co_await sendWithinLimit(stepToJson(step), *m_commandTimeout);
+        else
+            result = co_await m_session.sendCommand(stepToJson(step));
         if (!self)
             co_return;
         if (!reportsSuccess(result))
             throw actionFailedText(step.action(), result);
     } catch (...) {
-        failure = engineErrorText(currentErrorText());
+        failure = QStringLiteral("Engine Error: ") + currentErrorText();
     }
     if (failure)
         throw *failure;
+}
+
+QCoro::Task<ordered_json> TestRunner::sendWithinLimit(ordered_json payload, Clock::Duration limit)
+{
+    // The command goes on by itself; whichever comes first, its reply or
+    // the limit, settles the step. A later reply settles nothing.
+    Completion<ordered_json> outcome;
+    startDetached([](QCoro::Task<ordered_json> command, Completion<ordered_json> done) -> QCoro::Task<> {
+        try {
+            done.resolve(co_await std::move(command));
+        } catch (...) {
+            done.reject(std::current_exception());
+        }
+    }(m_session.sendCommand(std::move(payload)), outcome));
+    Clock &clock = m_context.clock();
+    const Clock::TimerId timer = clock.callAfter(limit, this, [outcome, limit]() mutable {
+        outcome.reject(std::make_exception_ptr(noReplyText(limit)));
+    });
+    std::optional<ordered_json> result;
+    std::exception_ptr failure;
+    try {
+        result = co_await outcome;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    clock.cancel(timer);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return std::move(*result);
 }
 
 QCoro::Task<> TestRunner::abortableWait(Clock::Duration duration)
@@ -455,7 +438,7 @@ QCoro::Task<> TestRunner::abortableWait(Clock::Duration duration)
 
 void TestRunner::abort()
 {
-    m_logs.addEntry(testEntry(abortedByUserText(m_runTitle)));
+    m_logs.addEntry(testEntry(QStringLiteral("Test Case \"%1\" aborted by user.").arg(m_runTitle)));
     m_abortRequested = true;
     m_store.resetStatuses();
     m_store.resetStatuses();

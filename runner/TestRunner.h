@@ -4,6 +4,9 @@
 #include <QQmlEngine>
 #include <QString>
 
+#include <optional>
+
+#include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
 
 #include "app/Clock.h"
@@ -24,13 +27,17 @@ class VmServiceSession;
 // command (or waits itself for a Wait step) and records the outcome. The
 // first failing step ends the run. A running-tests sheet with "Abort" shows
 // while it works; the end either raises RunSucceeded or opens the
-// "Test Step Failed" notification.
+// "Test Step Failed" notification. Each step's outcome and the run's are
+// also reported by signal, for front ends without sheets.
 class TestRunner : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
 public:
+    enum class Outcome { passed, failed, aborted, noSteps };
+    Q_ENUM(Outcome)
+
     explicit TestRunner(AppContext &context);
     ~TestRunner() override;
     static TestRunner *create(QQmlEngine *engine, QJSEngine *);
@@ -50,14 +57,30 @@ public:
     // sheet at once; the run itself ends at its next check point.
     Q_INVOKABLE void abort();
 
+    // How long a step's command may wait for the target's reply before its
+    // step fails; none (the default) waits as long as the target takes. A
+    // reply that comes after the limit is dropped.
+    void setCommandTimeout(std::optional<Clock::Duration> limit) { m_commandTimeout = limit; }
+    std::optional<Clock::Duration> commandTimeout() const { return m_commandTimeout; }
+
 Q_SIGNALS:
     void isRunningChanged();
     // A run has left its sequence (later than isRunning turning false when
     // it was aborted).
     void runEnded();
+    // The steps of the run, by their position in the test case: marked
+    // running (before the pause that precedes it), skipped as disabled,
+    // passed, or failed with the text the log gives the failure.
+    void stepStarted(int index);
+    void stepSkipped(int index);
+    void stepPassed(int index);
+    void stepFailed(int index, const QString &errorText);
+    // How a run of a test case ended; noSteps when it had nothing to run.
+    void runFinished(tevra::TestRunner::Outcome outcome);
 
 private:
     QCoro::Task<> executeStep(TestStep step);
+    QCoro::Task<nlohmann::ordered_json> sendWithinLimit(nlohmann::ordered_json payload, Clock::Duration limit);
     QCoro::Task<> abortableWait(Clock::Duration duration);
     void throwIfAbortRequested() const;
     void setRunning(bool running);
@@ -79,6 +102,7 @@ private:
     bool m_inRun = false;
     QString m_runTitle;
     int m_runningSheetId = 0;
+    std::optional<Clock::Duration> m_commandTimeout;
 };
 
 } // namespace tevra

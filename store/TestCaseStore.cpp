@@ -34,18 +34,6 @@ QString testCaseRef(const TestCase &testCase)
     return quoted(testCase.title()) + QStringLiteral(" (ID: ") + testCase.testCaseId() + QLatin1Char(')');
 }
 
-// Built outside the coroutines that use them: GCC 12 fails on QStringLiteral
-// inside a coroutine body.
-QString saveFailedMessage(const QString &reason)
-{
-    return QStringLiteral("Failed to save test cases: ") + reason;
-}
-
-QString keepFailedMessage(const QString &reason)
-{
-    return QStringLiteral("Failed to keep the unreadable saved test cases: ") + reason;
-}
-
 } // namespace
 
 TestCaseStore::TestCaseStore(AppContext &context)
@@ -113,7 +101,7 @@ QCoro::Task<> TestCaseStore::keepUnreadable(QString key, QString text)
     if (!self)
         co_return;
     if (failure) {
-        logError(keepFailedMessage(*failure));
+        logError(QStringLiteral("Failed to keep the unreadable saved test cases: ") + *failure);
         co_return;
     }
     // With the text safe, the document follows the list, so that the next
@@ -606,7 +594,7 @@ QCoro::Task<> TestCaseStore::persist(QList<TestCase> testCases)
     if (!self)
         co_return;
     if (failure)
-        logError(saveFailedMessage(*failure));
+        logError(QStringLiteral("Failed to save test cases: ") + *failure);
     else
         Q_EMIT documentSaved();
 }
