@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -301,6 +302,35 @@ void FlutterToolDriver::stop()
     m_process = nullptr;
     m_launch.reset();
     m_appId.reset();
+}
+
+QCoro::Task<> FlutterToolDriver::stopAndWait()
+{
+    constexpr std::chrono::milliseconds kCheckInterval{100};
+    QList<QPointer<QProcess>> started;
+    for (QProcess *process : findChildren<QProcess *>())
+        started.append(process);
+    stop();
+    const auto anyRunning = [&started] {
+        return std::any_of(started.cbegin(), started.cend(), [](const QPointer<QProcess> &process) {
+            return process && process->state() != QProcess::NotRunning;
+        });
+    };
+    QPointer<FlutterToolDriver> self(this);
+    for (std::chrono::milliseconds waited{0}; anyRunning(); waited += kCheckInterval) {
+        if (waited >= 2 * kStopGracePeriod) {
+            for (const QPointer<QProcess> &process : started) {
+                if (process && process->state() != QProcess::NotRunning) {
+                    process->kill();
+                    process->waitForFinished(1000);
+                }
+            }
+            co_return;
+        }
+        co_await m_context.clock().sleep(kCheckInterval);
+        if (!self)
+            co_return;
+    }
 }
 
 void FlutterToolDriver::terminateAfterGrace(QProcess *process)

@@ -53,6 +53,10 @@ public:
     // Asks the launched app to stop (app.stop, then "q") and returns at once;
     // the tool gets kStopGracePeriod to exit before SIGTERM. Never fails.
     void stop();
+    // stop(), then completes once every process the driver started has
+    // ended: whatever still runs a grace period after its SIGTERM is killed.
+    // For callers that quit next (the command-line runner). Never fails.
+    QCoro::Task<> stopAndWait();
 
     bool hasProcess() const { return m_process != nullptr; }
     const std::optional<QString> &appId() const { return m_appId; }

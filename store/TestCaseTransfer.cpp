@@ -84,25 +84,6 @@ void writeTextFile(const QString &path, const std::string &text)
     }
 }
 
-QByteArray readImportFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("Cannot open file, path = '%1' (%2)").arg(path, file.errorString()).toStdString());
-    // Reads one byte past the limit to tell a full-size file from a larger one
-    // without trusting size(), which special files do not report.
-    QByteArray contents = file.read(kMaxImportFileSize + 1);
-    if (contents.size() > kMaxImportFileSize)
-        throw ImportError(QStringLiteral("Exception: The file is too large to be a test case (more than %1 MB).")
-                              .arg(kMaxImportFileSize / (1024 * 1024))
-                              .toStdString());
-    if (file.error() != QFileDevice::NoError)
-        throw std::runtime_error(
-            QStringLiteral("Cannot read file, path = '%1' (%2)").arg(path, file.errorString()).toStdString());
-    return contents;
-}
-
 void checkStep(const Json &step)
 {
     if (!step.is_object())
@@ -131,6 +112,25 @@ QString textMember(const Json &object, const char *name, bool optional)
 }
 
 } // namespace
+
+QByteArray readImportFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(
+            QStringLiteral("Cannot open file, path = '%1' (%2)").arg(path, file.errorString()).toStdString());
+    // Reads one byte past the limit to tell a full-size file from a larger one
+    // without trusting size(), which special files do not report.
+    QByteArray contents = file.read(kMaxImportFileSize + 1);
+    if (contents.size() > kMaxImportFileSize)
+        throw ImportError(QStringLiteral("Exception: The file is too large to be a test case (more than %1 MB).")
+                              .arg(kMaxImportFileSize / (1024 * 1024))
+                              .toStdString());
+    if (file.error() != QFileDevice::NoError)
+        throw std::runtime_error(
+            QStringLiteral("Cannot read file, path = '%1' (%2)").arg(path, file.errorString()).toStdString());
+    return contents;
+}
 
 std::string exportText(const TestCase &testCase)
 {
@@ -208,8 +208,7 @@ TestCase importedTestCase(const QByteArray &contents, const QList<TestCase> &exi
 
 namespace {
 
-// The flows' sheets and log lines. Kept out of the coroutines: GCC 12 fails
-// on QStringLiteral inside a coroutine body.
+// The flows' sheets and log lines.
 
 int openExportProgress(AppContext &context, const TestCase &testCase)
 {

@@ -39,6 +39,11 @@ public:
 // The largest file import reads; an exported test case is a few kilobytes.
 inline constexpr qint64 kMaxImportFileSize = 10 * 1024 * 1024;
 
+// The contents of an import file. Throws ImportError for a file larger than
+// kMaxImportFileSize and std::runtime_error naming the path when it cannot
+// be read.
+QByteArray readImportFile(const QString &path);
+
 // Reads an import file's contents into a new test case with fresh
 // identifiers, status none, and a title unique among `existing`. Throws
 // ImportError.

@@ -49,6 +49,13 @@ SettingsStore::SettingsStore(const QString &iniFilePath, QObject *parent)
 {
 }
 
+SettingsStore::SettingsStore(std::unique_ptr<QSettings> settings) : m_settings(std::move(settings)) {}
+
+std::unique_ptr<SettingsStore> SettingsStore::ofApplication(const QString &organization, const QString &application)
+{
+    return std::unique_ptr<SettingsStore>(new SettingsStore(std::make_unique<QSettings>(organization, application)));
+}
+
 SettingsStore::~SettingsStore()
 {
     // Writes already issued still reach the disk. Their writers are resumed

@@ -48,6 +48,8 @@ public:
     explicit SettingsStore(AppContext &context);
     // A store backed by the given INI file instead of the platform's.
     explicit SettingsStore(const QString &iniFilePath, QObject *parent = nullptr);
+    // The platform's store of another program (the app's, read by a tool).
+    static std::unique_ptr<SettingsStore> ofApplication(const QString &organization, const QString &application);
     ~SettingsStore() override;
 
     // Reads every known key into memory; a second call does nothing.
@@ -69,6 +71,7 @@ public:
 
 private:
     struct WriteAwaiter;
+    explicit SettingsStore(std::unique_ptr<QSettings> settings);
     QCoro::Task<> write(QString key, QVariant value);
     void scheduleFlush();
     void flush(const std::function<std::exception_ptr(const QString &error)> &outcome);

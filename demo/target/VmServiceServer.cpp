@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QWebSocket>
 
 namespace demo {
@@ -116,6 +117,7 @@ void VmServiceServer::onText(QWebSocket *socket, const QString &text)
 
     ordered_json params = request.value("params", ordered_json::object());
     ordered_json reply = {{"jsonrpc", "2.0"}};
+    m_replyDelayMs = 0;
     try {
         if (!params.is_object())
             throw invalidParams(method->get<std::string>(), "params must be an object");
@@ -129,7 +131,14 @@ void VmServiceServer::onText(QWebSocket *socket, const QString &text)
     if (id == request.end() || id->is_null())
         return;
     reply["id"] = *id;
-    socket->sendTextMessage(QString::fromStdString(reply.dump()));
+    const QString replyText = QString::fromStdString(reply.dump());
+    if (m_replyDelayMs > 0) {
+        // Answered later without holding up other requests, like an app
+        // busy with a slow screen.
+        QTimer::singleShot(m_replyDelayMs, socket, [socket, replyText] { socket->sendTextMessage(replyText); });
+        return;
+    }
+    socket->sendTextMessage(replyText);
 }
 
 ordered_json VmServiceServer::isolateReference(int index) const
@@ -206,6 +215,7 @@ ordered_json VmServiceServer::runCommand(const ordered_json &params)
     if (parsed.is_discarded() || !parsed.is_object())
         return {{"success", "false"}, {"error", "Command is not a JSON object"}};
     const WidgetTree::Outcome outcome = m_tree.execute(parsed);
+    m_replyDelayMs = outcome.replyDelayMs;
     ordered_json result = {{"success", outcome.success}};
     if (!outcome.success)
         result["error"] = outcome.error.toStdString();

@@ -53,6 +53,8 @@ private:
     QString m_authCode;
     qint64 m_startMillis;
     quint64 m_isolateNumbers[2];
+    // Set by the command being dispatched: how long its reply waits.
+    int m_replyDelayMs = 0;
 };
 
 } // namespace demo

@@ -83,6 +83,7 @@ WidgetTree WidgetTree::fromJson(const ordered_json &json)
         widget.text = textMember(entry, "text");
         widget.increments = textMember(entry, "increments");
         widget.acceptsDrops = member(entry, "acceptsDrops") == true;
+        widget.replyDelayMs = int(std::clamp(numberMember(entry, "replyDelayMs").value_or(0), 0.0, 600000.0));
         const ordered_json &rect = member(entry, "rect");
         if (!rect.is_array() || rect.size() != 4 || !std::all_of(rect.begin(), rect.end(), [](const auto &v) { return v.is_number(); }))
             throw std::runtime_error("widget \"" + widget.key.toStdString() + "\" has no rect [x, y, width, height]");
@@ -97,6 +98,14 @@ WidgetTree WidgetTree::fromJson(const ordered_json &json)
 }
 
 WidgetTree::Outcome WidgetTree::execute(const ordered_json &command)
+{
+    Outcome outcome = carryOut(command);
+    if (const auto found = findBy(member(command, "subject")); found && found->widget)
+        outcome.replyDelayMs = found->widget->replyDelayMs;
+    return outcome;
+}
+
+WidgetTree::Outcome WidgetTree::carryOut(const ordered_json &command)
 {
     const QString action = textMember(command, "action");
     if (action == QLatin1String("find"))

@@ -22,9 +22,13 @@ public:
     struct Outcome {
         bool success = false;
         QString error; // set when !success
+        // How long the app takes to answer: the replyDelayMs of the widget
+        // the command named (a slow screen).
+        int replyDelayMs = 0;
     };
     // Carries out one step command object (action, subject, params).
     Outcome execute(const nlohmann::ordered_json &command);
+    Outcome carryOut(const nlohmann::ordered_json &command);
 
 private:
     struct Widget {
@@ -35,6 +39,7 @@ private:
         QRectF rect;
         QString increments;
         bool acceptsDrops = false;
+        int replyDelayMs = 0;
         // Lists only.
         double itemHeight = 0;
         int itemCount = 0;

@@ -1,0 +1,371 @@
+#include "cli/CommandLineRun.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "app/AppContext.h"
+#include "app/Async.h"
+#include "app/settings/SettingHolders.h"
+#include "app/settings/SettingsStore.h"
+#include "cli/Progress.h"
+#include "connection/AuthCode.h"
+#include "connection/ConnectionErrors.h"
+#include "connection/FlutterToolDriver.h"
+#include "connection/VmServiceSession.h"
+#include "logging/LogStore.h"
+#include "model/DisplayText.h"
+#include "model/Enums.h"
+#include "model/Identifiers.h"
+#include "runner/TestRunner.h"
+#include "store/SavedTestCases.h"
+#include "store/TestCaseStore.h"
+#include "store/TestCaseTransfer.h"
+#include "telemetry/AnalyticsClient.h"
+#include "telemetry/CrashReporter.h"
+
+namespace tevra::cli {
+
+namespace {
+
+// "tap on button (login_button)", in the words of the run's log lines.
+QString stepName(const TestStep &step)
+{
+    QString name = nameOf(step.action()) + QStringLiteral(" on ") + nameOf(step.elementType());
+    if (step.subject())
+        name += QStringLiteral(" (") + subjectText(step.subject()) + QLatin1Char(')');
+    return name;
+}
+
+double secondsSince(const QElapsedTimer &timer)
+{
+    return timer.isValid() ? double(timer.nsecsElapsed()) / 1e9 : 0.0;
+}
+
+QString describeFailure(const std::exception &failure)
+{
+    return QString::fromUtf8(failure.what());
+}
+
+} // namespace
+
+struct CommandLineRun::Input {
+    TestCase testCase;
+    QString source;
+};
+
+CommandLineRun::CommandLineRun(AppContext &context, RunOptions options, Progress &progress, ErrorWriter errors)
+    : m_context(context), m_options(std::move(options)), m_progress(progress), m_errors(std::move(errors))
+{
+}
+
+void CommandLineRun::error(const QString &text)
+{
+    m_errors(QStringLiteral("tevra-run: ") + text);
+}
+
+QList<CommandLineRun::Input> CommandLineRun::readFiles()
+{
+    QList<Input> inputs;
+    QList<TestCase> read;
+    for (const QString &path : std::as_const(m_options.files)) {
+        try {
+            // Titles stay apart the way an import keeps them apart ("Login - Copy").
+            TestCase testCase = importedTestCase(readImportFile(path), read);
+            read.append(testCase);
+            inputs.append({std::move(testCase), path});
+        } catch (const std::exception &failure) {
+            const QString text = describeFailure(failure);
+            error(path + QStringLiteral(": ") + text);
+            CaseResult result;
+            result.title = QFileInfo(path).fileName();
+            result.source = path;
+            result.error = QStringLiteral("The file cannot be read: ") + text;
+            m_unreadable.append(result);
+        }
+    }
+    return inputs;
+}
+
+QCoro::Task<QList<CommandLineRun::Input>> CommandLineRun::readStored()
+{
+    QList<Input> inputs;
+    if (m_options.storedTitles.isEmpty())
+        co_return inputs;
+
+    std::unique_ptr<SettingsStore> store = m_options.settingsFile
+        ? std::make_unique<SettingsStore>(*m_options.settingsFile)
+        : SettingsStore::ofApplication(QStringLiteral("TevraTests"), QStringLiteral("TevraTests"));
+    const QString where = QDir::toNativeSeparators(store->fileName());
+    const auto unreadable = [&](const QString &title, const QString &text) {
+        error(text);
+        CaseResult result;
+        result.title = title;
+        result.source = QStringLiteral("stored: ") + title;
+        result.error = text;
+        m_unreadable.append(result);
+    };
+
+    std::optional<StoredDocumentRead> read;
+    QString failure;
+    if (m_options.settingsFile && !QFileInfo::exists(*m_options.settingsFile)) {
+        failure = QStringLiteral("the preferences file %1 does not exist").arg(where);
+    } else {
+        try {
+            co_await store->load();
+            read = readDocument(*store);
+            if (read->unreadableText)
+                failure = QStringLiteral("the test cases stored in %1 cannot be read").arg(where);
+        } catch (const std::exception &problem) {
+            failure = QStringLiteral("cannot read %1: %2").arg(where, describeFailure(problem));
+        }
+    }
+    for (const QString &title : std::as_const(m_options.storedTitles)) {
+        if (!failure.isEmpty()) {
+            unreadable(title, failure);
+            continue;
+        }
+        // The app keeps titles unique regardless of case; an exact match
+        // still comes first.
+        const TestCase *found = nullptr;
+        for (const TestCase &testCase : std::as_const(read->testCases)) {
+            if (testCase.title() == title) {
+                found = &testCase;
+                break;
+            }
+        }
+        for (const TestCase &testCase : std::as_const(read->testCases)) {
+            if (found)
+                break;
+            if (testCase.title().compare(title, Qt::CaseInsensitive) == 0)
+                found = &testCase;
+        }
+        if (!found) {
+            unreadable(title, QStringLiteral("no test case titled \"%1\" is stored in %2").arg(title, where));
+            continue;
+        }
+        // An id of its own, so that naming one test case twice runs it twice.
+        inputs.append({TestCase(newTestCaseId(), found->title(), found->description(), found->steps()),
+                       QStringLiteral("stored: ") + found->title()});
+    }
+    co_return inputs;
+}
+
+QCoro::Task<QString> CommandLineRun::connect()
+{
+    VmServiceSession &session = m_context.holder<VmServiceSession>();
+    QString address;
+    if (m_options.url) {
+        address = *m_options.url;
+    } else {
+        co_await m_context.holder<FlutterSdkPath>().set(*m_options.sdk);
+        m_progress.line(QStringLiteral("Launching the app on %1 from %2").arg(*m_options.device, *m_options.project));
+        address = co_await m_context.holder<FlutterToolDriver>().launch(*m_options.project, *m_options.device);
+    }
+    co_await session.connect(address);
+    co_return address;
+}
+
+QCoro::Task<CaseResult> CommandLineRun::runOne(const Input &input)
+{
+    TestCaseStore &store = m_context.holder<TestCaseStore>();
+    TestRunner &runner = m_context.holder<TestRunner>();
+    const TestCase &testCase = input.testCase;
+    const QList<TestStep> &steps = testCase.steps();
+    const int total = int(steps.size());
+
+    CaseResult result;
+    result.title = testCase.title();
+    result.source = input.source;
+    result.started = QDateTime::currentDateTimeUtc();
+    for (const TestStep &step : steps)
+        result.steps.append({stepName(step), StepResult::Kind::skipped, 0, QStringLiteral("not run")});
+
+    m_progress.caseStarted(testCase.title(), total);
+    store.appendTestCase(testCase);
+    store.selectTestCase(testCase);
+    // Results a stored test case still carries from the app would make the
+    // runner pass over its steps.
+    store.resetStatuses();
+
+    QElapsedTimer caseTimer;
+    caseTimer.start();
+    QElapsedTimer stepTimer;
+    std::optional<TestRunner::Outcome> outcome;
+    int failedAt = -1;
+    // Connections that end with this test case.
+    QObject scope;
+    QObject::connect(&runner, &TestRunner::stepStarted, &scope, [&](int index) {
+        stepTimer.start();
+        m_progress.stepStarted(index + 1, total, result.steps[index].name);
+    });
+    QObject::connect(&runner, &TestRunner::stepSkipped, &scope, [&](int index) {
+        StepResult &step = result.steps[index];
+        step.kind = StepResult::Kind::skipped;
+        step.message = QStringLiteral("disabled");
+        m_progress.stepEnded(index + 1, total, step);
+    });
+    QObject::connect(&runner, &TestRunner::stepPassed, &scope, [&](int index) {
+        StepResult &step = result.steps[index];
+        step.kind = StepResult::Kind::passed;
+        step.seconds = secondsSince(stepTimer);
+        step.message.clear();
+        m_progress.stepEnded(index + 1, total, step);
+    });
+    QObject::connect(&runner, &TestRunner::stepFailed, &scope, [&](int index, const QString &text) {
+        StepResult &step = result.steps[index];
+        step.kind = StepResult::Kind::failed;
+        step.seconds = secondsSince(stepTimer);
+        step.message = text;
+        failedAt = index;
+        m_progress.stepEnded(index + 1, total, step);
+    });
+    QObject::connect(&runner, &TestRunner::runFinished, &scope,
+                     [&](TestRunner::Outcome finished) { outcome = finished; });
+
+    QPointer<CommandLineRun> self(this);
+    try {
+        co_await runner.runSelectedTestCase();
+    } catch (const std::exception &failure) {
+        result.failure = QStringLiteral("The run failed: ") + describeFailure(failure);
+    }
+    if (!self)
+        co_return result;
+    result.seconds = secondsSince(caseTimer);
+
+    if (outcome == TestRunner::Outcome::noSteps)
+        result.failure = QStringLiteral("Test Case has no steps.");
+    else if (!outcome && !result.failure)
+        result.failure = QStringLiteral("The run ended without a result.");
+    if (failedAt >= 0) {
+        for (int later = failedAt + 1; later < total; ++later) {
+            StepResult &step = result.steps[later];
+            if (step.kind == StepResult::Kind::skipped && step.message == QLatin1String("not run"))
+                step.message = QStringLiteral("not run: step %1 failed").arg(failedAt + 1);
+        }
+    }
+    m_progress.caseEnded(result);
+    co_return result;
+}
+
+QCoro::Task<> CommandLineRun::stopTarget()
+{
+    co_await m_context.holder<VmServiceSession>().disconnect();
+    if (!m_options.url)
+        co_await m_context.holder<FlutterToolDriver>().stopAndWait();
+}
+
+QCoro::Task<int> CommandLineRun::run()
+{
+    QList<Input> inputs = readFiles();
+    inputs += co_await readStored();
+    bool cannotRun = !m_unreadable.isEmpty();
+    QList<CaseResult> results = m_unreadable;
+
+    if (!inputs.isEmpty()) {
+        QString connectionFailure;
+        try {
+            const QString address = co_await connect();
+            m_progress.line(QStringLiteral("Connected to ") + maskAuthCode(VmServiceSession::normalizeAddress(address)));
+        } catch (...) {
+            connectionFailure = currentErrorText();
+        }
+        if (!connectionFailure.isEmpty()) {
+            cannotRun = true;
+            const QString target = m_options.url ? maskAuthCode(*m_options.url) : QStringLiteral("the launched app");
+            const QString text = QStringLiteral("no connection to %1: %2").arg(target, connectionFailure);
+            error(text);
+            for (const Input &input : std::as_const(inputs)) {
+                CaseResult result;
+                result.title = input.testCase.title();
+                result.source = input.source;
+                result.error = QStringLiteral("Not run: ") + text;
+                results.append(result);
+            }
+        } else {
+            m_context.holder<TestRunner>().setCommandTimeout(m_options.stepTimeout);
+            for (const Input &input : std::as_const(inputs))
+                results.append(co_await runOne(input));
+        }
+        co_await stopTarget();
+    }
+
+    m_progress.summary(results);
+    if (m_options.junitFile) {
+        try {
+            writeJUnitReport(*m_options.junitFile, results);
+        } catch (const std::exception &failure) {
+            error(describeFailure(failure));
+            cannotRun = true;
+        }
+    }
+    if (cannotRun)
+        co_return kCannotRun;
+    const bool allPassed =
+        std::all_of(results.cbegin(), results.cend(), [](const CaseResult &result) { return result.passed(); });
+    co_return allPassed ? kAllPassed : kSomeFailed;
+}
+
+int runFromCommandLine(const RunOptions &options)
+{
+    const auto writeError = [](const QString &line) {
+        std::fputs(qUtf8Printable(line + QLatin1Char('\n')), stderr);
+        std::fflush(stderr);
+    };
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        writeError(QStringLiteral("tevra-run: cannot make a temporary folder: ") + scratch.errorString());
+        return kCannotRun;
+    }
+    setUncaughtErrorHandler([writeError](const ErrorValue &value, const QString &) {
+        writeError(QStringLiteral("tevra-run: unexpected error: ") + value.text);
+    });
+
+    int status = kCannotRun;
+    {
+        AppContext context(nullptr);
+        // The run's own preferences: the app's are only read (--stored), and
+        // the statuses a run records never reach them.
+        context.install(std::make_unique<SettingsStore>(scratch.filePath(QStringLiteral("preferences.ini"))));
+        // Nothing leaves the machine and nothing is queued for the app to send.
+        AnalyticsConfig analytics;
+        analytics.dataFolder = scratch.path();
+        context.install(std::make_unique<AnalyticsClient>(std::move(analytics), context.clock()));
+        CrashReporterConfig crashes = CrashReporterConfig::fromBuildSettings();
+        crashes.endpoint = QUrl();
+        crashes.dataFolder = scratch.path();
+        context.install(std::make_unique<CrashReporter>(std::move(crashes), context.clock()));
+
+        const auto logLine = [verbose = options.verbose, writeError](const QString &line) {
+            if (verbose)
+                writeError(maskAuthCode(line));
+        };
+        QCoro::waitFor(context.holder<SettingsStore>().load());
+        context.holder<LoggingEnabled>().toggle();
+        context.holder<LogStore>().setConsoleWriter([verbose = options.verbose](std::string_view block) {
+            if (!verbose)
+                return;
+            std::fwrite(block.data(), 1, block.size(), stderr);
+            std::fputc('\n', stderr);
+        });
+        context.holder<FlutterToolDriver>().setConsoleWriter(logLine);
+
+        Progress progress(stdout, !options.verbose && Progress::standardOutputIsLive());
+        CommandLineRun run(context, options, progress, writeError);
+        status = QCoro::waitFor(run.run());
+    }
+    setUncaughtErrorHandler({});
+    return status;
+}
+
+} // namespace tevra::cli

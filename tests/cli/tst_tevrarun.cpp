@@ -1,0 +1,375 @@
+// tevra-run as a CI job runs it: a child process with no display, against
+// demo-target (started here, or launched through the demo SDK).
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "app/settings/SettingsStore.h"
+#include "cli/JUnitReport.h"
+#include "runner/RunnerFixture.h"
+#include "store/SavedTestCases.h"
+#include "store/TestCaseTransfer.h"
+
+using namespace tevra;
+using namespace tevra::testing;
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+struct JUnitCase {
+    QString name;
+    double time = -1;
+    QString outcome; // "passed", "failure", "skipped", "error"
+    QString message;
+};
+
+struct JUnitSuite {
+    QString name;
+    QMap<QString, int> counts; // tests, failures, errors, skipped
+    QList<JUnitCase> cases;
+};
+
+QList<JUnitSuite> readJUnit(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("no JUnit report at %s", qPrintable(path));
+    QXmlStreamReader xml(&file);
+    QList<JUnitSuite> suites;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        const auto attributes = xml.attributes();
+        if (xml.name() == QLatin1String("testsuite")) {
+            JUnitSuite suite;
+            suite.name = attributes.value(QLatin1String("name")).toString();
+            for (const char *count : {"tests", "failures", "errors", "skipped"})
+                suite.counts[QString::fromLatin1(count)] = attributes.value(QLatin1String(count)).toInt();
+            suites.append(suite);
+        } else if (xml.name() == QLatin1String("testcase")) {
+            JUnitCase testCase;
+            testCase.name = attributes.value(QLatin1String("name")).toString();
+            testCase.time = attributes.value(QLatin1String("time")).toDouble();
+            testCase.outcome = QStringLiteral("passed");
+            suites.last().cases.append(testCase);
+        } else if (xml.name() == QLatin1String("failure") || xml.name() == QLatin1String("skipped")
+                   || xml.name() == QLatin1String("error")) {
+            suites.last().cases.last().outcome = xml.name().toString();
+            suites.last().cases.last().message = attributes.value(QLatin1String("message")).toString();
+        }
+    }
+    if (xml.hasError())
+        qFatal("the JUnit report is not well-formed XML: %s", qPrintable(xml.errorString()));
+    return suites;
+}
+
+} // namespace
+
+class TevraRunTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    // Runs tevra-run as CI would, with no display: a program that made a
+    // window would fail to start under the xcb platform without one.
+    ToolRun runTool(const QStringList &arguments)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("home/.config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("home/.local/share")));
+        environment.remove(QStringLiteral("TERM"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(TEVRA_RUN), arguments);
+        if (!process.waitForStarted() || !process.waitForFinished(180000))
+            qFatal("tevra-run did not finish: %s", qPrintable(process.errorString()));
+        ToolRun run;
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.out = QString::fromUtf8(process.readAllStandardOutput());
+        run.err = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+
+    QString writeFile(const QString &name, const QByteArray &contents)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    // A test case file as the app exports it.
+    QString writeCase(const QString &name, const QString &title, const QList<TestStep> &steps)
+    {
+        const TestCase testCase(QStringLiteral("id-") + name, title, QString(), steps);
+        return writeFile(name, QByteArray::fromStdString(exportText(testCase)));
+    }
+
+    QString passingCase() { return writeCase(QStringLiteral("pass.json"), QStringLiteral("Shop opens"), {stepFrom("a", findText(QStringLiteral("title_text")))}); }
+
+    // Passes, skips a disabled step, fails, and never reaches its last step.
+    QString failingCase()
+    {
+        return writeCase(QStringLiteral("fail.json"), QStringLiteral("Checkout"),
+                         {stepFrom("a", tapButton(QStringLiteral("login_button"))),
+                          stepFrom("b", verifyContent(QStringLiteral("title_text"), QStringLiteral("Nope")), false),
+                          stepFrom("c", tapButton(QStringLiteral("no_such_button"))),
+                          stepFrom("d", findText(QStringLiteral("title_text")))});
+    }
+
+    static QStringList lines(const QString &text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir(m_dir.path()).mkpath(QStringLiteral("home"));
+    }
+
+    // One run with every kind of outcome: the report on standard output,
+    // the JUnit report, and a malformed file that does not stop the others.
+    void reportsEveryOutcome()
+    {
+        DemoTarget target;
+        const QString junit = m_dir.filePath(QStringLiteral("mixed.xml"));
+        const QString broken = writeFile(QStringLiteral("broken.json"), "{\"title\": \"Half\", \"steps\": [");
+        const ToolRun run = runTool({QStringLiteral("--url"), target.httpUri(), QStringLiteral("--junit"), junit,
+                                     passingCase(), broken, failingCase()});
+
+        QCOMPARE(run.exitCode, 2); // the malformed file
+        const QStringList errors = lines(run.err);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].startsWith(QStringLiteral("tevra-run: ") + broken + QStringLiteral(": FormatException")), qPrintable(errors[0]));
+
+        const QStringList out = lines(run.out);
+        const auto has = [&](const QString &pattern) {
+            const QRegularExpression expression(pattern);
+            return std::any_of(out.cbegin(), out.cend(),
+                               [&](const QString &line) { return expression.match(line).hasMatch(); });
+        };
+        QVERIFY2(has(QStringLiteral(R"(^Connected to ws://127\.0\.0\.1:\d+/\*\*\*\*/ws$)")), qPrintable(run.out));
+        QVERIFY2(has(QStringLiteral(R"(^  PASS  1/1  find on text \(title_text\)  \(\d+\.\d\d s\)$)")), qPrintable(run.out));
+        QVERIFY2(has(QStringLiteral(R"(^PASSED  "Shop opens" )")), qPrintable(run.out));
+        QVERIFY2(has(QStringLiteral(R"(^  SKIP  2/4  verify on text \(title_text\)  \(disabled\)$)")), qPrintable(run.out));
+        QVERIFY2(has(QStringLiteral(R"(^  FAIL  3/4  tap on button \(no_such_button\))")), qPrintable(run.out));
+        QVERIFY2(has(QStringLiteral(R"(^        Engine Error: TAP Failed: )")), qPrintable(run.out));
+        QVERIFY2(has(QStringLiteral(R"(^FAILED  "Checkout" at step 3 )")), qPrintable(run.out));
+        QVERIFY2(has(QStringLiteral(R"(^3 test cases: 1 passed, 1 failed, 1 not run; steps: 2 passed, 1 failed, 2 skipped$)")), qPrintable(run.out));
+        QVERIFY2(!run.out.contains(QLatin1Char('\r')), "a live line in a log that is no terminal");
+
+        const QList<JUnitSuite> suites = readJUnit(junit);
+        QCOMPARE(suites.size(), 3);
+        // The unreadable file first, then the test cases in the order given.
+        QCOMPARE(suites[0].name, QStringLiteral("broken.json"));
+        QCOMPARE(suites[0].counts[QStringLiteral("errors")], 1);
+        QCOMPARE(suites[0].cases.size(), 1);
+        QCOMPARE(suites[0].cases[0].outcome, QStringLiteral("error"));
+
+        QCOMPARE(suites[1].name, QStringLiteral("Shop opens"));
+        QCOMPARE(suites[1].cases.size(), 1);
+        QCOMPARE(suites[1].cases[0].outcome, QStringLiteral("passed"));
+        // The step's own pause before it is part of its time.
+        QVERIFY(suites[1].cases[0].time >= 1.0);
+
+        const JUnitSuite &checkout = suites[2];
+        QCOMPARE(checkout.name, QStringLiteral("Checkout"));
+        QCOMPARE(checkout.counts[QStringLiteral("tests")], 4);
+        QCOMPARE(checkout.counts[QStringLiteral("failures")], 1);
+        QCOMPARE(checkout.counts[QStringLiteral("skipped")], 2);
+        QStringList outcomes;
+        for (const JUnitCase &step : checkout.cases)
+            outcomes << step.outcome + QLatin1Char(':') + step.message;
+        QCOMPARE(outcomes[0], QStringLiteral("passed:"));
+        QCOMPARE(outcomes[1], QStringLiteral("skipped:disabled"));
+        QVERIFY2(outcomes[2].startsWith(QStringLiteral("failure:Engine Error: TAP Failed: ")), qPrintable(outcomes[2]));
+        QCOMPARE(outcomes[3], QStringLiteral("skipped:not run: step 3 failed"));
+        QCOMPARE(checkout.cases[0].name, QStringLiteral("tap on button (login_button)"));
+    }
+
+    void exitStatus_data()
+    {
+        QTest::addColumn<bool>("withFailure");
+        QTest::addColumn<int>("status");
+        QTest::newRow("every test case passed") << false << 0;
+        QTest::newRow("one failed") << true << 1;
+    }
+
+    void exitStatus()
+    {
+        QFETCH(bool, withFailure);
+        QFETCH(int, status);
+        DemoTarget target;
+        QStringList arguments{QStringLiteral("--url"), target.wsUri(), passingCase()};
+        if (withFailure)
+            arguments << writeCase(QStringLiteral("short-fail.json"), QStringLiteral("Broken"),
+                                   {stepFrom("x", tapButton(QStringLiteral("missing")))});
+        const ToolRun run = runTool(arguments);
+        QCOMPARE(run.exitCode, status);
+        QCOMPARE(run.err, QString());
+    }
+
+    // Auto mode: launched with the SDK's flutter tool, stopped at the end
+    // the way the app stops it.
+    void launchesAndStopsTheApp()
+    {
+        const QString project = m_dir.filePath(QStringLiteral("project"));
+        QVERIFY(QDir().mkpath(project));
+        const QString toolLog = m_dir.filePath(QStringLiteral("tool.log"));
+        qputenv("DEMO_FLUTTER_LOG", toolLog.toLocal8Bit());
+        const ToolRun run = runTool({QStringLiteral("--sdk"), demoSdkPath(), QStringLiteral("--device"),
+                                     QStringLiteral("demo-device"), QStringLiteral("--project"), project, passingCase()});
+        qunsetenv("DEMO_FLUTTER_LOG");
+        QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("PASSED  \"Shop opens\"")), qPrintable(run.out));
+
+        QFile log(toolLog);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString received = QString::fromUtf8(log.readAll());
+        QVERIFY2(received.contains(QStringLiteral("app.stop")), qPrintable(received));
+        QVERIFY2(received.contains(QStringLiteral("stdin q")), qPrintable(received));
+    }
+
+    // A command that gets no reply in time fails its step, and the run goes
+    // on with the next test case.
+    void stepTimeLimit()
+    {
+        QFile defaultTree(QStringLiteral(TEVRA_DEMO_TREE));
+        QVERIFY(defaultTree.open(QIODevice::ReadOnly));
+        nlohmann::ordered_json tree = nlohmann::ordered_json::parse(defaultTree.readAll().toStdString());
+        tree["widgets"].push_back({{"key", "slow_button"}, {"type", "button"}, {"label", "Slow"},
+                                   {"rect", {16, 700, 120, 40}}, {"replyDelayMs", 20000}});
+        const QString treeFile = writeFile(QStringLiteral("slow-tree.json"), QByteArray::fromStdString(tree.dump()));
+        DemoTarget target({QStringLiteral("--tree"), treeFile});
+
+        const QString slow = writeCase(QStringLiteral("slow.json"), QStringLiteral("Slow screen"),
+                                       {stepFrom("s", tapButton(QStringLiteral("slow_button")))});
+        const QString junit = m_dir.filePath(QStringLiteral("timeout.xml"));
+        const ToolRun run = runTool({QStringLiteral("--url"), target.httpUri(), QStringLiteral("--step-timeout"),
+                                     QStringLiteral("0.5"), QStringLiteral("--junit"), junit, slow, passingCase()});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.out.contains(QStringLiteral("        Engine Error: No reply from the target app within 0.5 seconds")),
+                 qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("PASSED  \"Shop opens\"")), qPrintable(run.out));
+        const QList<JUnitSuite> suites = readJUnit(junit);
+        QCOMPARE(suites.size(), 2);
+        QCOMPARE(suites[0].cases[0].outcome, QStringLiteral("failure"));
+        // The limit, not the target's 20 seconds, ended the step.
+        QVERIFY2(suites[0].cases[0].time < 10.0, qPrintable(QString::number(suites[0].cases[0].time)));
+        QCOMPARE(suites[1].cases[0].outcome, QStringLiteral("passed"));
+    }
+
+    // Nothing listens at the address: one line naming it (without its code),
+    // exit status 2, and a report that says nothing ran.
+    void refusedAddress()
+    {
+        const QString address = QStringLiteral("http://127.0.0.1:%1/s3cr3tC0de=/").arg(closedPort());
+        const QString junit = m_dir.filePath(QStringLiteral("refused.xml"));
+        const ToolRun run = runTool({QStringLiteral("--url"), address, QStringLiteral("--junit"), junit, passingCase()});
+        QCOMPARE(run.exitCode, 2);
+        const QStringList errors = lines(run.err);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].startsWith(QStringLiteral("tevra-run: no connection to http://127.0.0.1:")), qPrintable(errors[0]));
+        QVERIFY2(!(run.out + run.err).contains(QStringLiteral("s3cr3tC0de")), qPrintable(run.out + run.err));
+        const QList<JUnitSuite> suites = readJUnit(junit);
+        QCOMPARE(suites.size(), 1);
+        QCOMPARE(suites[0].cases[0].outcome, QStringLiteral("error"));
+    }
+
+    void badUsage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+        const QString file = QStringLiteral("case.json");
+        QTest::newRow("no target") << QStringList{file} << QStringLiteral("no target app");
+        QTest::newRow("both targets") << QStringList{QStringLiteral("--url"), QStringLiteral("ws://x/ws"), QStringLiteral("--sdk"), QStringLiteral("/sdk"), file}
+                                      << QStringLiteral("--url cannot be combined");
+        QTest::newRow("auto without device") << QStringList{QStringLiteral("--sdk"), QStringLiteral("/sdk"), QStringLiteral("--project"), QStringLiteral("/p"), file}
+                                             << QStringLiteral("missing --device");
+        QTest::newRow("no test cases") << QStringList{QStringLiteral("--url"), QStringLiteral("ws://x/ws")} << QStringLiteral("no test cases");
+        QTest::newRow("time limit not a number") << QStringList{QStringLiteral("--url"), QStringLiteral("ws://x/ws"), QStringLiteral("--step-timeout"), QStringLiteral("soon"), file}
+                                                 << QStringLiteral("--step-timeout needs a number");
+        QTest::newRow("time limit zero") << QStringList{QStringLiteral("--url"), QStringLiteral("ws://x/ws"), QStringLiteral("--step-timeout"), QStringLiteral("0"), file}
+                                         << QStringLiteral("--step-timeout needs a number");
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--url"), QStringLiteral("ws://x/ws"), QStringLiteral("--fast"), file}
+                                        << QStringLiteral("Unknown option 'fast'");
+    }
+
+    void badUsage()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        const ToolRun run = runTool(arguments);
+        QCOMPARE(run.exitCode, 2);
+        const QStringList errors = lines(run.err);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].startsWith(QStringLiteral("tevra-run: ")) && errors[0].contains(error), qPrintable(errors[0]));
+        QCOMPARE(run.out, QString());
+    }
+
+    void help()
+    {
+        const ToolRun run = runTool({QStringLiteral("--help")});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.startsWith(QStringLiteral("Usage: tevra-run [--url VM_SERVICE_URL | --sdk DIR --device ID --project DIR]")));
+        QVERIFY(run.out.contains(QStringLiteral("Exit status: 0 when every test case passed")));
+    }
+
+    // Test cases the app keeps, by title, with the results the app last
+    // showed for them cleared first (a step marked passed is run again).
+    void storedTestCases()
+    {
+        const QString preferences = m_dir.filePath(QStringLiteral("stored.conf"));
+        {
+            SettingsStore store(preferences);
+            QCoro::waitFor(store.load());
+            const TestStep passedBefore = stepFrom("p", tapButton(QStringLiteral("missing_now"))).withStatus(TevraTestStepStatus::success);
+            QCoro::waitFor(saveDocument(store, {TestCase(QStringLiteral("c1"), QStringLiteral("Login"), QString(), {passedBefore})}));
+        }
+        DemoTarget target;
+        const ToolRun run = runTool({QStringLiteral("--url"), target.httpUri(), QStringLiteral("--settings"), preferences,
+                                     QStringLiteral("--stored"), QStringLiteral("login"), QStringLiteral("--stored"), QStringLiteral("Signup")});
+        QCOMPARE(run.exitCode, 2); // "Signup" is not stored
+        QVERIFY2(run.err.startsWith(QStringLiteral("tevra-run: no test case titled \"Signup\" is stored in ")), qPrintable(run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("  FAIL  1/1  tap on button (missing_now)")), qPrintable(run.out));
+    }
+
+    // A target's text may hold what XML cannot: the report stays readable.
+    void reportHoldsAnyText()
+    {
+        cli::CaseResult result;
+        result.title = QStringLiteral("Odd \x01 <title> & \"quotes\"");
+        result.source = QStringLiteral("odd.json");
+        result.steps.append({QStringLiteral("tap"), cli::StepResult::Kind::failed, 1.25,
+                             QStringLiteral("bad \x02\x1f byte, lone ") + QChar(0xD800) + QStringLiteral(" surrogate")});
+        const QString path = m_dir.filePath(QStringLiteral("odd.xml"));
+        cli::writeJUnitReport(path, {result});
+        const QList<JUnitSuite> suites = readJUnit(path);
+        QCOMPARE(suites.size(), 1);
+        QCOMPARE(suites[0].name, QStringLiteral("Odd \uFFFD <title> & \"quotes\""));
+        QCOMPARE(suites[0].cases[0].message, QStringLiteral("bad \uFFFD\uFFFD byte, lone \uFFFD surrogate"));
+        QCOMPARE(suites[0].cases[0].time, 1.25);
+    }
+};
+
+QTEST_GUILESS_MAIN(TevraRunTest)
+#include "tst_tevrarun.moc"
