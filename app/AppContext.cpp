@@ -18,6 +18,10 @@ AppContext::~AppContext()
     m_holders.clear();
     while (!m_creationOrder.empty())
         m_creationOrder.pop_back();
+    // Coroutines still sleeping are resumed (with AbandonedError) as the
+    // clock goes; the holders they might reach for are gone already, and the
+    // context is still whole.
+    m_clock.reset();
 }
 
 void AppContext::attachTo(QQmlEngine &engine)

@@ -2,7 +2,25 @@
 
 namespace tevra {
 
+void Clock::abandonSleepers()
+{
+    // One at a time: a resumed coroutine may sleep again (and is resumed
+    // in turn) or end others' sleeps.
+    while (!m_sleepers.empty()) {
+        const std::shared_ptr<Sleeper> sleeper = m_sleepers.begin()->second;
+        m_sleepers.erase(m_sleepers.begin());
+        cancel(sleeper->timer);
+        sleeper->abandoned = true;
+        sleeper->handle.resume();
+    }
+}
+
 SystemClock::SystemClock(QObject *parent) : Clock(parent) {}
+
+SystemClock::~SystemClock()
+{
+    abandonSleepers();
+}
 
 Clock::TimerId SystemClock::callAfter(Duration delay, QObject *context, std::function<void()> callback)
 {
@@ -39,6 +57,11 @@ void SystemClock::cancel(TimerId id)
 }
 
 VirtualClock::VirtualClock(QObject *parent) : Clock(parent) {}
+
+VirtualClock::~VirtualClock()
+{
+    abandonSleepers();
+}
 
 Clock::TimerId VirtualClock::callAfter(Duration delay, QObject *context, std::function<void()> callback)
 {

@@ -8,6 +8,9 @@
 #include <coroutine>
 #include <functional>
 #include <map>
+#include <memory>
+
+#include "app/Async.h"
 
 namespace tevra {
 
@@ -29,24 +32,48 @@ public:
 
     // co_await clock.sleep(1s) inside a QCoro::Task. The coroutine resumes on
     // the event loop's thread; it must check afterwards that the objects it
-    // uses still exist.
+    // uses still exist. A clock that goes away while coroutines sleep on it
+    // resumes them with AbandonedError: left suspended, they would never be
+    // freed.
     [[nodiscard]] auto sleep(Duration delay)
     {
         struct Awaiter {
             Clock *clock;
             Duration delay;
+            std::shared_ptr<Sleeper> sleeper;
             bool await_ready() const noexcept { return false; }
             void await_suspend(std::coroutine_handle<> handle)
             {
-                clock->callAfter(delay, nullptr, [handle] { handle.resume(); });
+                sleeper = std::make_shared<Sleeper>();
+                sleeper->handle = handle;
+                sleeper->timer = clock->callAfter(delay, nullptr, [clock = clock, sleeper = sleeper] {
+                    clock->m_sleepers.erase(sleeper->timer);
+                    sleeper->handle.resume();
+                });
+                clock->m_sleepers.emplace(sleeper->timer, sleeper);
             }
-            void await_resume() const noexcept {}
+            void await_resume() const
+            {
+                if (sleeper && sleeper->abandoned)
+                    throw AbandonedError("The clock was stopped");
+            }
         };
-        return Awaiter{this, delay};
+        return Awaiter{this, delay, nullptr};
     }
 
 protected:
     using QObject::QObject;
+    // Every concrete clock calls this first in its destructor, while
+    // callAfter() and cancel() still work for the coroutines it resumes.
+    void abandonSleepers();
+
+private:
+    struct Sleeper {
+        std::coroutine_handle<> handle;
+        TimerId timer = 0;
+        bool abandoned = false;
+    };
+    std::map<TimerId, std::shared_ptr<Sleeper>> m_sleepers;
 };
 
 // The clock of a real run: Qt timers on the event loop.
@@ -54,6 +81,7 @@ class SystemClock final : public Clock {
     Q_OBJECT
 public:
     explicit SystemClock(QObject *parent = nullptr);
+    ~SystemClock() override;
     TimerId callAfter(Duration delay, QObject *context, std::function<void()> callback) override;
     void cancel(TimerId id) override;
 
@@ -69,6 +97,7 @@ class VirtualClock final : public Clock {
     Q_OBJECT
 public:
     explicit VirtualClock(QObject *parent = nullptr);
+    ~VirtualClock() override;
     TimerId callAfter(Duration delay, QObject *context, std::function<void()> callback) override;
     void cancel(TimerId id) override;
 

@@ -313,8 +313,11 @@ void TestCaseStore::editTestCase(const TestCase &testCase)
     save();
 }
 
-void TestCaseStore::deleteTestCase(const TestCase &testCase)
+// The operations below copy their argument first: a caller may pass an
+// entry of the list or of the selection, which the operation replaces.
+void TestCaseStore::deleteTestCase(const TestCase &target)
 {
+    const TestCase testCase = target;
     QList<TestCase> next;
     for (const TestCase &entry : m_testCases) {
         if (entry.testCaseId() != testCase.testCaseId())
@@ -376,8 +379,9 @@ void TestCaseStore::addStep(const StepEditorState &state)
     save();
 }
 
-void TestCaseStore::removeStep(const TestStep &step)
+void TestCaseStore::removeStep(const TestStep &target)
 {
+    const TestStep step = target;
     const auto entry = selectedEntry();
     if (!entry)
         return;
@@ -396,8 +400,9 @@ void TestCaseStore::removeStep(const TestStep &step)
     save();
 }
 
-void TestCaseStore::toggleStepEnabled(const TestStep &step)
+void TestCaseStore::toggleStepEnabled(const TestStep &target)
 {
+    const TestStep step = target;
     const auto entry = selectedEntry();
     if (!entry)
         return;

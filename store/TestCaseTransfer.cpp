@@ -350,6 +350,8 @@ QCoro::Task<> importTestCase(AppContext &context)
         imported = importedTestCase(readImportFile(*path), store.testCases());
         // The last step that can fail is done: a failed import adds nothing.
         store.appendTestCase(*imported);
+    } catch (const AbandonedError &) {
+        throw; // the app is closing: nothing is left to report to
     } catch (...) {
         failure = std::current_exception();
     }

@@ -1,6 +1,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+#include <optional>
+
 #include <qcoro/qcorotask.h>
 
 #include "app/Clock.h"
@@ -85,6 +88,57 @@ private slots:
         clock.advance(1ms);
         QCOMPARE(trace.last(), QStringLiteral("after 1.5s"));
         QVERIFY(task.isReady());
+    }
+
+    // A clock that goes away wakes its sleepers with AbandonedError, so their
+    // frames are freed (the sanitized run reports a frame left suspended),
+    // including a sleeper that tries to sleep again on the way out.
+    void sleepersOfAStoppedClockEndWithAbandonedError_data()
+    {
+        QTest::addColumn<bool>("virtualTime");
+        QTest::newRow("virtual") << true;
+        QTest::newRow("system") << false;
+    }
+
+    void sleepersOfAStoppedClockEndWithAbandonedError()
+    {
+        QFETCH(bool, virtualTime);
+        QStringList trace;
+        const auto sleeper = [](Clock &clock, QStringList &out, bool again) -> QCoro::Task<> {
+            try {
+                co_await clock.sleep(1h);
+                out << QStringLiteral("woke");
+            } catch (const tevra::AbandonedError &) {
+                out << QStringLiteral("abandoned");
+                if (!again)
+                    throw;
+            }
+            co_await clock.sleep(1h);
+            out << QStringLiteral("woke again");
+        };
+        const auto watch = [](QCoro::Task<> inner, QStringList &out) -> QCoro::Task<> {
+            try {
+                co_await std::move(inner);
+                out << QStringLiteral("ended");
+            } catch (const tevra::AbandonedError &) {
+                out << QStringLiteral("escaped");
+            }
+        };
+        std::optional<QCoro::Task<>> first, second;
+        {
+            std::unique_ptr<Clock> clock;
+            if (virtualTime)
+                clock = std::make_unique<VirtualClock>();
+            else
+                clock = std::make_unique<SystemClock>();
+            first.emplace(watch(sleeper(*clock, trace, false), trace));
+            second.emplace(watch(sleeper(*clock, trace, true), trace));
+            QVERIFY(trace.isEmpty());
+        }
+        trace.sort();
+        QCOMPARE(trace, (QStringList{"abandoned", "abandoned", "escaped", "escaped"}));
+        QVERIFY(first->isReady());
+        QVERIFY(second->isReady());
     }
 
     void systemClockFiresOnTheEventLoopAndHonoursCancel()

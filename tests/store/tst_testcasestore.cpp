@@ -155,6 +155,22 @@ private slots:
         QVERIFY(f.storedTestCases().isEmpty());
     }
 
+    // Callers may hand in the store's own entries, which the operation
+    // replaces: what it logs afterwards must not read the freed entry.
+    void operationsTakeTheStoresOwnEntries()
+    {
+        Fixture f;
+        const TestCase testCase = f.selectedWithSteps(3);
+        const TestStep middle = testCase.steps()[1];
+        f.store().removeStep(f.store().selectedTestCase()->steps()[1]);
+        QCOMPARE(f.logMessages().last(),
+                 QStringLiteral("Test Step removed from \"Steps\" (ID: %1): %2 (Step ID: %3)")
+                     .arg(testCase.testCaseId(), stepLogSummary(middle, middle.argument()), middle.stepId()));
+        f.store().deleteTestCase(f.store().testCases().last());
+        QCOMPARE(f.logMessages().last(), QStringLiteral("Test Case deleted: \"Steps\" (ID: %1)").arg(testCase.testCaseId()));
+        QVERIFY(!f.store().hasSelection());
+    }
+
     void appendingAddsWithoutLogOrLimit()
     {
         Fixture f;
