@@ -5,6 +5,8 @@
 # recover, and LeakSanitizer fails the test whose process leaked.
 #
 # Benchmarks stay off: they measure speed, which the sanitizers distort.
+# The fatal-signal test's helper writes through a null pointer on purpose; it
+# is built without UBSan's null check (tests/telemetry/CMakeLists.txt).
 # Warnings are not errors here: GCC's warnings change with -fsanitize and the
 # normal build already holds the code to them.
 set -euo pipefail
@@ -14,19 +16,34 @@ build=${TEVRA_ASAN_BUILD_DIR:-build/asan}
 suppressions="$PWD/tests/sanitizers"
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 
+bash scripts/install-deps.sh
+
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 start=$(date +%s)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTEVRA_WARNINGS_AS_ERRORS=OFF -DTEVRA_BUILD_TESTS=ON -DTEVRA_BUILD_BENCHMARKS=OFF \
   "-DCMAKE_CXX_FLAGS=$sanitize" \
-  "-DCMAKE_EXE_LINKER_FLAGS=$sanitize" "-DCMAKE_SHARED_LINKER_FLAGS=$sanitize"
+  "-DCMAKE_EXE_LINKER_FLAGS=$sanitize" "-DCMAKE_SHARED_LINKER_FLAGS=$sanitize" \
+  "${launcher[@]}"
 cmake --build "$build" --parallel "$(nproc)"
 built=$(date +%s)
 
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=0:strict_string_checks=1:check_initialization_order=1"
+# No strict_string_checks: with it, ASan takes libxkbcommon's strndup() of a
+# keymap name that is not NUL-terminated (which strndup allows) for an
+# overflow, and every program with a window fails at start.
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=0:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$suppressions/ubsan.supp"
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+# The journeys stay with the normal run: they do not read the exit status of
+# the program they drive, so a report the program printed as it quit would
+# pass unnoticed here.
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --label-exclude journey
 done_at=$(date +%s)
 
 echo "Sanitized build: $((built - start)) s; sanitized suite: $((done_at - built)) s"

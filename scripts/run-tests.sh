@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors and runs
 # every test headless: the unit and screen suites offscreen, the journeys on
-# virtual X displays of their own.
+# virtual X displays of their own. Then builds the tests again with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs the suite there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,3 +23,5 @@ cmake --build build/test --parallel "$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build/test --output-on-failure --parallel "$(nproc)"
+
+bash scripts/run-sanitized-tests.sh
