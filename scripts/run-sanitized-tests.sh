@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the tests a second time with AddressSanitizer (leaks included) and
-# UndefinedBehaviorSanitizer in build/asan and runs the whole suite there. Any
+# UndefinedBehaviorSanitizer in build/asan and runs the suite there (all but
+# the journeys, see below). Any
 # report fails the run: ASan stops at the first error, UBSan is built not to
 # recover, and LeakSanitizer fails the test whose process leaked.
 #
