@@ -125,7 +125,10 @@ class Display:
     def start(self):
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", self.size, "-nolisten", "tcp"],
+            # -noreset: by default the server starts over whenever its last
+            # client leaves (the readiness probe below), and a program that
+            # connects in that moment is refused.
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", self.size, "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             start_new_session=True, preexec_fn=_die_with_journey)
         os.close(write_fd)
