@@ -18,6 +18,7 @@
 #include "app/Async.h"
 #include "app/settings/SettingHolders.h"
 #include "app/settings/SettingsStore.h"
+#include "cli/Interrupts.h"
 #include "cli/Progress.h"
 #include "connection/AuthCode.h"
 #include "connection/ConnectionErrors.h"
@@ -29,8 +30,8 @@
 #include "model/Identifiers.h"
 #include "runner/TestRunner.h"
 #include "store/SavedTestCases.h"
+#include "store/TestCaseFiles.h"
 #include "store/TestCaseStore.h"
-#include "store/TestCaseTransfer.h"
 #include "telemetry/AnalyticsClient.h"
 #include "telemetry/CrashReporter.h"
 
@@ -316,6 +317,16 @@ QCoro::Task<int> CommandLineRun::run()
     co_return allPassed ? kAllPassed : kSomeFailed;
 }
 
+namespace {
+
+QCoro::Task<> stopForInterruption(AppContext &context, QTemporaryDir &scratch)
+{
+    co_await context.holder<FlutterToolDriver>().stopAndWait();
+    scratch.remove();
+}
+
+} // namespace
+
 int runFromCommandLine(const RunOptions &options)
 {
     const auto writeError = [](const QString &line) {
@@ -359,6 +370,10 @@ int runFromCommandLine(const RunOptions &options)
             std::fputc('\n', stderr);
         });
         context.holder<FlutterToolDriver>().setConsoleWriter(logLine);
+
+        // Cancelled, the run still stops an app it launched, and leaves no
+        // scratch folder behind.
+        Interrupts interrupts([&context, &scratch] { return stopForInterruption(context, scratch); }, writeError);
 
         Progress progress(stdout, !options.verbose && Progress::standardOutputIsLive());
         CommandLineRun run(context, options, progress, writeError);

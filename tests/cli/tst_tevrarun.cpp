@@ -9,6 +9,9 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <csignal>
+
+#include <signal.h>
 
 #include <nlohmann/json.hpp>
 
@@ -16,7 +19,7 @@
 #include "cli/JUnitReport.h"
 #include "runner/RunnerFixture.h"
 #include "store/SavedTestCases.h"
-#include "store/TestCaseTransfer.h"
+#include "store/TestCaseFiles.h"
 
 using namespace tevra;
 using namespace tevra::testing;
@@ -87,9 +90,8 @@ private:
 
     // Runs tevra-run as CI would, with no display: a program that made a
     // window would fail to start under the xcb platform without one.
-    ToolRun runTool(const QStringList &arguments)
+    QProcessEnvironment toolEnvironment() const
     {
-        QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -98,7 +100,13 @@ private:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("home/.config")));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("home/.local/share")));
         environment.remove(QStringLiteral("TERM"));
-        process.setProcessEnvironment(environment);
+        return environment;
+    }
+
+    ToolRun runTool(const QStringList &arguments)
+    {
+        QProcess process;
+        process.setProcessEnvironment(toolEnvironment());
         process.start(QStringLiteral(TEVRA_RUN), arguments);
         if (!process.waitForStarted() || !process.waitForFinished(180000))
             qFatal("tevra-run did not finish: %s", qPrintable(process.errorString()));
@@ -242,6 +250,53 @@ private Q_SLOTS:
         QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
         QVERIFY2(run.out.contains(QStringLiteral("PASSED  \"Shop opens\"")), qPrintable(run.out));
 
+        QFile log(toolLog);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString received = QString::fromUtf8(log.readAll());
+        QVERIFY2(received.contains(QStringLiteral("app.stop")), qPrintable(received));
+        QVERIFY2(received.contains(QStringLiteral("stdin q")), qPrintable(received));
+    }
+
+    // Cancelled in the middle of a step (Ctrl+C, or CI stopping the job),
+    // tevra-run still stops the app it launched, then ends with 128 + the
+    // signal's number.
+    void interruptedRunStopsTheApp_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+    }
+    void interruptedRunStopsTheApp()
+    {
+        QFETCH(int, signalNumber);
+        const QString project = m_dir.filePath(QStringLiteral("project"));
+        QVERIFY(QDir().mkpath(project));
+        const QString toolLog = m_dir.filePath(QStringLiteral("interrupted-%1.log").arg(signalNumber));
+        const QString longWait = writeCase(QStringLiteral("wait.json"), QStringLiteral("Long wait"),
+                                           {stepFrom("a", waitFor(600))});
+
+        QProcess process;
+        process.setProcessEnvironment(toolEnvironment());
+        QProcessEnvironment environment = process.processEnvironment();
+        environment.insert(QStringLiteral("DEMO_FLUTTER_LOG"), toolLog);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(TEVRA_RUN), {QStringLiteral("--sdk"), demoSdkPath(), QStringLiteral("--device"),
+                                                 QStringLiteral("demo-device"), QStringLiteral("--project"), project,
+                                                 longWait});
+        QVERIFY(process.waitForStarted());
+        QByteArray out;
+        // The test case has started: the app is launched and connected.
+        QTRY_VERIFY_WITH_TIMEOUT((out += process.readAllStandardOutput()).contains("Test case \"Long wait\""),
+                                 60000);
+        ::kill(pid_t(process.processId()), signalNumber);
+        QVERIFY2(process.waitForFinished(60000), "tevra-run did not end after the signal");
+
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 128 + signalNumber);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("tevra-run: interrupted (%1); stopping")
+                                  .arg(signalNumber == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM"))),
+                 qPrintable(err));
         QFile log(toolLog);
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString received = QString::fromUtf8(log.readAll());
