@@ -42,6 +42,7 @@ public:
         Holder &ref = *created;
         m_holders.emplace(key, created.get());
         m_creationOrder.push_back(std::move(created));
+        Q_EMIT holderCreated(&ref);
         return ref;
     }
 
@@ -55,6 +56,7 @@ public:
         Holder &ref = *instance;
         m_holders.emplace(key, instance.get());
         m_creationOrder.push_back(std::move(instance));
+        Q_EMIT holderCreated(&ref);
         return ref;
     }
 
@@ -82,6 +84,11 @@ public:
     }
 
     static AppContext *create(QQmlEngine *engine, QJSEngine *);
+
+Q_SIGNALS:
+    // A holder has been built (or installed) and is ready for use: lets a
+    // higher layer follow the reports of parts it does not build itself.
+    void holderCreated(QObject *holder);
 
 private:
     std::unique_ptr<Clock> m_clock;

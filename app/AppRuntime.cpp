@@ -19,6 +19,9 @@
 #include "app/PlatformPlugins.h"
 #include "app/RootNavigator.h"
 #include "app/Startup.h"
+#include "screens/ReportSheets.h"
+#include "telemetry/TelemetryService.h"
+#include "telemetry/TelemetrySettings.h"
 #include "telemetry/CrashReporter.h"
 #include "telemetry/FatalSignalHandler.h"
 
@@ -91,6 +94,11 @@ void loadBundledFonts()
 
 AppRuntime::AppRuntime(AppContext &context) : m_context(context), m_engine(std::make_unique<QQmlApplicationEngine>())
 {
+    // The followers of the logic parts' reports, before those parts are
+    // built, so no report goes unseen.
+    context.holder<ReportSheets>();
+    context.holder<TelemetryService>();
+    context.holder<TelemetrySettings>();
     qml_register_types_TevraTests();
     loadBundledFonts();
     context.attachTo(*m_engine);

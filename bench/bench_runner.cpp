@@ -24,7 +24,8 @@
 #include "connection/VmServiceSession.h"
 #include "logging/LogStore.h"
 #include "model/StepBuilder.h"
-#include "runner/RunSucceeded.h"
+#include "screens/ReportSheets.h"
+#include "screens/RunSucceeded.h"
 #include "runner/TestRunner.h"
 #include "store/TestCaseStore.h"
 
@@ -62,6 +63,8 @@ void BM_RunOverheadPerStep(benchmark::State &state)
     // The real clock: the pauses are part of the wall time measured.
     tevra::bench::LoggingContext logging(nullptr);
     tevra::AppContext &context = logging.context;
+    // The sheets the app shows along the run are part of its cost.
+    context.holder<tevra::ReportSheets>();
     tevra::bench::ConnectedDemoTarget target(context);
 
     auto &store = context.holder<tevra::TestCaseStore>();

@@ -25,7 +25,7 @@
 #include "model/StepBuilder.h"
 #include "model/StoredDocument.h"
 #include "store/TestCaseStore.h"
-#include "store/TestCaseTransfer.h"
+#include "store/TestCaseFiles.h"
 
 namespace {
 

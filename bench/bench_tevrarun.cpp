@@ -14,7 +14,7 @@
 
 #include "model/Enums.h"
 #include "model/StepBuilder.h"
-#include "store/TestCaseTransfer.h"
+#include "store/TestCaseFiles.h"
 
 using namespace tevra;
 

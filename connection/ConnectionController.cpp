@@ -7,14 +7,12 @@
 #include "app/AppContext.h"
 #include "app/Async.h"
 #include "app/FileDialogs.h"
-#include "app/RootNavigator.h"
 #include "connection/ConnectionErrors.h"
 #include "connection/ConnectivityStatus.h"
 #include "connection/DeviceList.h"
 #include "connection/FlutterToolDriver.h"
 #include "connection/VmServiceSession.h"
 #include "logging/LogStore.h"
-#include "screens/NotificationSheets.h"
 
 namespace tevra {
 
@@ -83,7 +81,7 @@ QCoro::Task<> ConnectionController::connectAuto()
     QPointer<ConnectionController> self(this);
     CurrentConnectivity &connectivity = m_context.holder<CurrentConnectivity>();
     Clock &clock = m_context.clock();
-    int progressSheet = 0;
+    const int attempt = ++m_lastAttempt;
     QString failure;
     try {
         connectivity.set(ConnectivityStatus::connecting);
@@ -99,8 +97,8 @@ QCoro::Task<> ConnectionController::connectAuto()
         co_await clock.sleep(kSheetDelay);
         if (!self)
             co_return;
-        progressSheet = openProgress(QStringLiteral("Launching App"),
-                                     QStringLiteral("Please wait while your app is being launched."));
+        Q_EMIT progressStarted(attempt, QStringLiteral("Launching App"),
+                               QStringLiteral("Please wait while your app is being launched."));
         const std::optional<DeviceInfo> &device = m_context.holder<SelectedDevice>().value();
         if (!device)
             throw AppException(QString::fromLatin1(kNoDevice));
@@ -114,13 +112,12 @@ QCoro::Task<> ConnectionController::connectAuto()
             co_return;
         logConnection(QStringLiteral("Successfully connected to target app at ") + VmServiceSession::addressForLog(uri));
         connectivity.set(ConnectivityStatus::success);
-        m_context.holder<ProgressOverlayState>().showOverlay(
-            {QStringLiteral("App Launched"), QStringLiteral("App has been launched successfully!"),
-             TevraTestsAnimations::tevratestsconnectionbanner});
+        Q_EMIT progressSucceeded(attempt, QStringLiteral("App Launched"),
+                                 QStringLiteral("App has been launched successfully!"));
         co_await clock.sleep(kSuccessShown);
         if (!self)
             co_return;
-        closeProgress(progressSheet);
+        Q_EMIT progressEnded(attempt);
         co_await clock.sleep(kAfterClose);
         co_return;
     } catch (...) {
@@ -131,7 +128,7 @@ QCoro::Task<> ConnectionController::connectAuto()
     print(failure);
     logConnection(QStringLiteral("Connection failed: ") + failure);
     connectivity.set(ConnectivityStatus::failure);
-    showError(failure, progressSheet);
+    reportFailure(failure, attempt);
 }
 
 QCoro::Task<> ConnectionController::connectManual(QString url)
@@ -140,11 +137,11 @@ QCoro::Task<> ConnectionController::connectManual(QString url)
     Clock &clock = m_context.clock();
     logConnection(
         QStringLiteral("Connecting to target app at %1 (Manual mode)...").arg(VmServiceSession::addressForLog(url)));
-    int progressSheet = 0;
+    const int attempt = ++m_lastAttempt;
     QString failure;
     try {
-        progressSheet = openProgress(QStringLiteral("Connecting to Target App"),
-                                     QStringLiteral("Please wait while your app is being connected."));
+        Q_EMIT progressStarted(attempt, QStringLiteral("Connecting to Target App"),
+                               QStringLiteral("Please wait while your app is being connected."));
         co_await clock.sleep(kConnectingPause);
         if (!self)
             co_return;
@@ -152,13 +149,12 @@ QCoro::Task<> ConnectionController::connectManual(QString url)
         if (!self)
             co_return;
         logConnection(QStringLiteral("Successfully connected to target at ") + VmServiceSession::addressForLog(url));
-        m_context.holder<ProgressOverlayState>().showOverlay(
-            {QStringLiteral("App Connected"), QStringLiteral("App has been connected successfully!"),
-             TevraTestsAnimations::tevratestsconnectionbanner});
+        Q_EMIT progressSucceeded(attempt, QStringLiteral("App Connected"),
+                                 QStringLiteral("App has been connected successfully!"));
         co_await clock.sleep(kSuccessShown);
         if (!self)
             co_return;
-        closeProgress(progressSheet);
+        Q_EMIT progressEnded(attempt);
         co_await clock.sleep(kAfterClose);
         if (!self)
             co_return;
@@ -172,7 +168,7 @@ QCoro::Task<> ConnectionController::connectManual(QString url)
     print(QStringLiteral("Connection failed: ") + failure);
     logConnection(QStringLiteral("Manual connection to %1 failed: %2").arg(VmServiceSession::addressForLog(url), failure));
     m_context.holder<CurrentConnectivity>().set(ConnectivityStatus::failure);
-    showError(failure, progressSheet);
+    reportFailure(failure, attempt);
 }
 
 void ConnectionController::disconnectAndStopApp()
@@ -196,31 +192,13 @@ void ConnectionController::disconnectManual()
         const QString failure = currentErrorText();
         print(QStringLiteral("Connection failed: ") + failure);
         m_context.holder<CurrentConnectivity>().set(ConnectivityStatus::failure);
-        showError(failure, 0);
+        reportFailure(failure, ++m_lastAttempt);
     }
 }
 
-int ConnectionController::openProgress(const QString &title, const QString &message)
+void ConnectionController::reportFailure(const QString &text, int attempt)
 {
-    const int sheetId = openProgressSheet(m_context, false);
-    m_context.holder<ProgressOverlayState>().showOverlay({title, message, TevraTestsAnimations::tevratestsbanner4});
-    return sheetId;
-}
-
-// The flow closes its own progress sheet rather than whatever is on top: a
-// sheet that opened above it meanwhile (a device listing error) stays for
-// the user to read, and the progress sheet, which cannot be dismissed,
-// never stays behind.
-void ConnectionController::closeProgress(int sheetId)
-{
-    if (sheetId != 0)
-        m_context.holder<RootNavigator>().closeSheet(sheetId);
-}
-
-void ConnectionController::showError(const QString &text, int progressSheet)
-{
-    closeProgress(progressSheet);
-    openNotificationSheet(m_context, ErrorNotification{QString::fromLatin1(kErrorTitle), text}, false);
+    Q_EMIT connectionFailed(attempt, text);
 }
 
 void ConnectionController::logConnection(const QString &message)

@@ -17,8 +17,8 @@ class AppContext;
 
 // Turns the settings screen's connection controls into connections to the
 // target app and back: launches the app and attaches to it (auto), or
-// attaches to a typed address (manual), with the progress sheet while it
-// works and the "Connection Error" notification when it fails. It alone
+// attaches to a typed address (manual), reporting its progress while it
+// works and its failure when it fails (the views show them). It alone
 // changes CurrentConnectivity, CurrentConnectionType, ConnectReady and the
 // URL field's text.
 class ConnectionController : public QObject {
@@ -58,20 +58,31 @@ public:
     using ConsoleWriter = std::function<void(const QString &line)>;
     void setConsoleWriter(ConsoleWriter writer);
 
+Q_SIGNALS:
+    // The progress of one connection attempt, each attempt with its own
+    // number: started (with what to tell the user while it works), succeeded
+    // (what to tell now), ended (nothing more to show). connectionFailed
+    // ends an attempt with the failure's text; an attempt that failed before
+    // it reported progress, or a failed disconnect, has a number with no
+    // progress before it.
+    void progressStarted(int attempt, const QString &title, const QString &message);
+    void progressSucceeded(int attempt, const QString &title, const QString &message);
+    void progressEnded(int attempt);
+    void connectionFailed(int attempt, const QString &text);
+
 private:
     QCoro::Task<> connectAuto();
     QCoro::Task<> connectManual(QString url);
     void disconnectAndStopApp();
     void disconnectManual();
 
-    int openProgress(const QString &title, const QString &message);
-    void closeProgress(int sheetId);
-    void showError(const QString &text, int progressSheet);
+    void reportFailure(const QString &text, int attempt);
     void logConnection(const QString &message);
     void print(const QString &line) const;
 
     AppContext &m_context;
     ConsoleWriter m_console;
+    int m_lastAttempt = 0;
 };
 
 } // namespace tevra

@@ -15,7 +15,6 @@
 #include "connection/ToolOutput.h"
 #include "logging/LogStore.h"
 #include "model/JsonText.h"
-#include "screens/NotificationSheets.h"
 
 namespace tevra {
 
@@ -115,10 +114,8 @@ QString FlutterToolDriver::executablePath(const QString &sdk) const
 void FlutterToolDriver::reportDeviceFailure(const QString &logMessage, const QString &title, const QString &message)
 {
     m_context.holder<LogStore>().logMessage(logMessage, LogLevel::error);
-    // Shown once the listing has returned, not in the middle of it.
     QMetaObject::invokeMethod(
-        this, [this, title, message] { openNotificationSheet(m_context, ErrorNotification{title, message}, /*dismissible*/ false); },
-        Qt::QueuedConnection);
+        this, [this, title, message] { Q_EMIT deviceListingFailed(title, message); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<QList<DeviceInfo>> FlutterToolDriver::listDevices()

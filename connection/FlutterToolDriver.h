@@ -40,8 +40,8 @@ public:
     ~FlutterToolDriver() override;
 
     // The devices of `flutter devices --machine`. Expected failures are
-    // logged, announced in an error sheet after the call has returned, and
-    // give an empty list; only something unexpected fails the call.
+    // logged, reported by deviceListingFailed after the call has returned,
+    // and give an empty list; only something unexpected fails the call.
     QCoro::Task<QList<DeviceInfo>> listDevices();
 
     // Starts `flutter run --machine -d <deviceId>` in projectDir and returns
@@ -66,6 +66,12 @@ public:
     // unless replaced.
     using ConsoleWriter = std::function<void(const QString &line)>;
     void setConsoleWriter(ConsoleWriter writer);
+
+Q_SIGNALS:
+    // An expected failure of listDevices(), with a title and a message for
+    // the user; emitted once the listing has returned, not in the middle of
+    // it.
+    void deviceListingFailed(const QString &title, const QString &message);
 
 private:
     struct Launch;

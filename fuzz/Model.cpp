@@ -5,7 +5,7 @@
 
 #include "fuzz/FuzzTargets.h"
 #include "model/StoredDocument.h"
-#include "store/TestCaseTransfer.h"
+#include "store/TestCaseFiles.h"
 
 namespace tevra::fuzz {
 

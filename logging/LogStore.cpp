@@ -6,7 +6,6 @@
 #include "app/AppContext.h"
 #include "app/settings/SettingHolders.h"
 #include "logging/ConsoleBlock.h"
-#include "telemetry/TelemetryService.h"
 
 namespace tevra {
 
@@ -30,7 +29,6 @@ LogStore::LogStore(AppContext &context)
     connect(&logging, &LoggingEnabled::valueChanged, this, &LogStore::replaceStore);
     connect(&telemetry, &TelemetryEnabled::valueChanged, this, &LogStore::replaceStore);
     m_enabled = computeEnabled();
-    m_telemetry = std::make_unique<TelemetryService>(context);
 }
 
 LogStore::~LogStore() = default;
@@ -47,12 +45,11 @@ bool LogStore::computeEnabled() const
 
 void LogStore::replaceStore()
 {
-    // A new store: empty history, its own telemetry link, and entries of the
-    // old one that are still to be announced are not.
+    // A new store: empty history, and entries of the old one that are still
+    // to be announced are not.
     ++m_generation;
     m_unannounced.clear();
     m_history->clear();
-    m_telemetry = std::make_unique<TelemetryService>(m_context);
     m_enabled = computeEnabled();
     Q_EMIT storeReplaced();
 }
@@ -105,7 +102,7 @@ void LogStore::addEntry(LogEntry entry)
         entry.title = *entry.key;
         entry.colour = colourForLevelName(*entry.key);
     }
-    m_telemetry->reportLogEntry(entry);
+    Q_EMIT entryRecording(entry);
     const int colour = entry.colour.value_or(consoleColourForLevel(levelSeverity(entry.effectiveLevel())));
     record(std::move(entry), colour);
 }
@@ -151,11 +148,9 @@ void LogStore::handleError(LogEntry caughtEntry)
 {
     if (!m_enabled)
         return;
-    if (caughtEntry.kind == LogEntryKind::caughtError)
-        m_telemetry->reportErrorEntry(caughtEntry);
-    else if (caughtEntry.kind == LogEntryKind::caughtException)
-        m_telemetry->reportExceptionEntry(caughtEntry);
-    else {
+    if (caughtEntry.kind == LogEntryKind::caughtError || caughtEntry.kind == LogEntryKind::caughtException) {
+        Q_EMIT caughtEntryRecording(caughtEntry);
+    } else {
         // Not a caught entry after all: record it like any other.
         addEntry(std::move(caughtEntry));
         return;

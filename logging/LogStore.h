@@ -15,13 +15,13 @@
 namespace tevra {
 
 class AppContext;
-class TelemetryService;
 
 // The application's one log. It records while test logging or telemetry is
 // on, and is replaced by a fresh, empty store whenever either of them
-// changes. Every recorded entry goes to the history (at most 1000, oldest
-// dropped first), to telemetry, to standard output as a framed coloured
-// block, and, on a later turn of the event loop, to entryAdded.
+// changes. Every recorded entry is first reported by entryRecording or
+// caughtEntryRecording (telemetry follows them), then goes to the history
+// (at most 1000, oldest dropped first), to standard output as a framed
+// coloured block, and, on a later turn of the event loop, to entryAdded.
 class LogStore : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -55,13 +55,17 @@ public:
     // Empties the history while enabled; announces nothing.
     Q_INVOKABLE void clearHistory();
 
-    TelemetryService &telemetry() const { return *m_telemetry; }
 
     // Where console blocks go; standard output unless replaced.
     using ConsoleWriter = std::function<void(std::string_view block)>;
     void setConsoleWriter(ConsoleWriter writer);
 
 Q_SIGNALS:
+    // While an entry is being recorded, before it reaches the history: one
+    // recorded through addEntry, and a caught error or exception recorded
+    // through handleError.
+    void entryRecording(const tevra::LogEntry &entry);
+    void caughtEntryRecording(const tevra::LogEntry &entry);
     // After the recording call has returned.
     void entryAdded(const tevra::LogEntry &entry);
     // The store was replaced by a new, empty one (a setting changed).
@@ -78,7 +82,6 @@ private:
     bool m_enabled = false;
     quint64 m_generation = 0;
     LogHistoryModel *m_history;
-    std::unique_ptr<TelemetryService> m_telemetry;
     ConsoleWriter m_consoleWriter;
     // Recorded and not yet announced; announced together on the next turn
     // of the event loop.

@@ -18,7 +18,6 @@
 
 #include "app/AppContext.h"
 #include "app/Async.h"
-#include "app/RootNavigator.h"
 #include "connection/Completion.h"
 #include "connection/ConnectionErrors.h"
 #include "connection/DartText.h"
@@ -29,8 +28,6 @@
 #include "model/ModelJson.h"
 #include "model/NumberText.h"
 #include "runner/RunProgress.h"
-#include "runner/RunSucceeded.h"
-#include "screens/NotificationSheets.h"
 #include "store/TestCaseStore.h"
 
 namespace tevra {
@@ -204,9 +201,7 @@ TestRunner::TestRunner(AppContext &context)
       m_store(context.holder<TestCaseStore>()),
       m_session(context.holder<VmServiceSession>()),
       m_logs(context.holder<LogStore>()),
-      m_navigator(context.holder<RootNavigator>()),
-      m_progress(context.holder<RunProgress>()),
-      m_succeeded(context.holder<RunSucceeded>())
+      m_progress(context.holder<RunProgress>())
 {
 }
 
@@ -251,10 +246,10 @@ QCoro::Task<> TestRunner::runSelectedTestCase()
     setRunning(true);
     m_abortRequested = false;
     m_progress.set(0);
-    m_runningSheetId = openRunningTestsSheet(m_context, [self] {
-        if (self)
-            self->abort();
-    });
+    m_stepsGoing = true;
+    Q_EMIT runStarted();
+    if (!self)
+        co_return;
 
     enum class Ending { finished, aborted, failed };
     Ending ending = Ending::finished;
@@ -321,7 +316,7 @@ QCoro::Task<> TestRunner::runSelectedTestCase()
     case Ending::finished:
         try {
             m_logs.addEntry(testEntry(QStringLiteral("Test Case \"%1\" (ID: %2) completed successfully.").arg(title, id)));
-            closeRunningSheet();
+            stopSteps();
         } catch (...) {
             endRun();
             throw;
@@ -329,7 +324,6 @@ QCoro::Task<> TestRunner::runSelectedTestCase()
         co_await m_context.clock().sleep(kBeforeSuccessFlag);
         if (!self)
             co_return;
-        m_succeeded.set(true);
         Q_EMIT runFinished(Outcome::passed);
         break;
     case Ending::aborted:
@@ -346,15 +340,13 @@ QCoro::Task<> TestRunner::runSelectedTestCase()
             const int number = position + 1;
             m_logs.addEntry(errorEntry(QStringLiteral("Test execution failed at step %1: %2").arg(number).arg(failure.text)));
             m_logs.handleError(failure, captureStackTrace(), QStringLiteral("Test execution failed"));
-            closeRunningSheet();
+            stopSteps();
             m_store.setStepStatus(id, steps[position].stepId(), TevraTestStepStatus::error);
-            openNotificationSheet(m_context, ErrorNotification{QStringLiteral("Test Step Failed"),
-                                                                QStringLiteral("Failed at step %1. See logs for more information.").arg(number)}, false);
+            Q_EMIT stepFailed(position, failure.text);
         } catch (...) {
             endRun();
             throw;
         }
-        Q_EMIT stepFailed(position, failure.text);
         Q_EMIT runFinished(Outcome::failed);
         break;
     }
@@ -442,7 +434,7 @@ void TestRunner::abort()
     m_abortRequested = true;
     m_store.resetStatuses();
     m_store.resetStatuses();
-    closeRunningSheet();
+    stopSteps();
     setRunning(false);
 }
 
@@ -460,12 +452,12 @@ void TestRunner::setRunning(bool running)
     Q_EMIT isRunningChanged();
 }
 
-// By its id rather than "whatever is on top": after Abort the sheet is
-// already gone, and the top may then be a sheet the user opened since.
-void TestRunner::closeRunningSheet()
+// Once per run: after Abort the steps are already reported stopped when
+// the run reaches its end.
+void TestRunner::stopSteps()
 {
-    if (m_runningSheetId != 0)
-        m_navigator.closeSheet(std::exchange(m_runningSheetId, 0));
+    if (std::exchange(m_stepsGoing, false))
+        Q_EMIT stepsStopped();
 }
 
 void TestRunner::endRun()

@@ -16,19 +16,16 @@ namespace tevra {
 
 class AppContext;
 class LogStore;
-class RootNavigator;
 class RunProgress;
-class RunSucceeded;
 class TestCaseStore;
 class VmServiceSession;
 
 // Runs the selected test case against the connected target app, one enabled
 // step after another: marks it running in the store, pauses, sends its
 // command (or waits itself for a Wait step) and records the outcome. The
-// first failing step ends the run. A running-tests sheet with "Abort" shows
-// while it works; the end either raises RunSucceeded or opens the
-// "Test Step Failed" notification. Each step's outcome and the run's are
-// also reported by signal, for front ends without sheets.
+// first failing step ends the run. It shows nothing itself: the start, each
+// step's outcome, the moment the steps stop and the run's outcome are
+// reported by signal, and each front end presents them its own way.
 class TestRunner : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -53,8 +50,8 @@ public:
     // Abort, its command may still be in flight) starts once that one has
     // ended, so two runs never send commands side by side.
     QCoro::Task<> runSelectedTestCase();
-    // The running-tests sheet's "Abort": resets the statuses, closes the
-    // sheet at once; the run itself ends at its next check point.
+    // "Abort": resets the statuses and reports the steps stopped at once;
+    // the run itself ends at its next check point.
     Q_INVOKABLE void abort();
 
     // How long a step's command may wait for the target's reply before its
@@ -65,12 +62,18 @@ public:
 
 Q_SIGNALS:
     void isRunningChanged();
+    // A run with steps has started (isRunning has just turned true).
+    void runStarted();
+    // The run runs no further steps: it completed, failed or was aborted.
+    // Comes once per run, before the failure or success is reported.
+    void stepsStopped();
     // A run has left its sequence (later than isRunning turning false when
     // it was aborted).
     void runEnded();
     // The steps of the run, by their position in the test case: marked
     // running (before the pause that precedes it), skipped as disabled,
-    // passed, or failed with the text the log gives the failure.
+    // passed, or failed with the text the log gives the failure (after the
+    // step has been marked as an error in the store).
     void stepStarted(int index);
     void stepSkipped(int index);
     void stepPassed(int index);
@@ -84,16 +87,14 @@ private:
     QCoro::Task<> abortableWait(Clock::Duration duration);
     void throwIfAbortRequested() const;
     void setRunning(bool running);
-    void closeRunningSheet();
+    void stopSteps();
     void endRun();
 
     AppContext &m_context;
     TestCaseStore &m_store;
     VmServiceSession &m_session;
     LogStore &m_logs;
-    RootNavigator &m_navigator;
     RunProgress &m_progress;
-    RunSucceeded &m_succeeded;
 
     bool m_isRunning = false;
     bool m_abortRequested = false;
@@ -101,7 +102,8 @@ private:
     // false after Abort).
     bool m_inRun = false;
     QString m_runTitle;
-    int m_runningSheetId = 0;
+    // The steps have not yet been reported stopped.
+    bool m_stepsGoing = false;
     std::optional<Clock::Duration> m_commandTimeout;
 };
 

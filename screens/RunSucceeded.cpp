@@ -1,4 +1,4 @@
-#include "runner/RunSucceeded.h"
+#include "screens/RunSucceeded.h"
 
 #include "app/AppContext.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/AppContext.h"
 #include "app/RootNavigator.h"
-#include "runner/RunSucceeded.h"
+#include "screens/RunSucceeded.h"
 #include "screens/NotificationSheets.h"
 #include "store/TestCaseStore.h"
 

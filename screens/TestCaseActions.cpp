@@ -2,10 +2,10 @@
 
 #include "app/AppContext.h"
 #include "app/RootNavigator.h"
-#include "runner/RunSucceeded.h"
+#include "screens/RunSucceeded.h"
 #include "screens/NotificationSheets.h"
 #include "store/TestCaseStore.h"
-#include "store/TestCaseTransfer.h"
+#include "screens/TestCaseTransfer.h"
 
 namespace tevra {
 

@@ -2,6 +2,9 @@ list(APPEND TEVRA_SOURCES
   screens/NotificationSheets.h screens/NotificationSheets.cpp
   screens/TestProgress.h screens/TestProgress.cpp
   screens/SuccessWatcher.h screens/SuccessWatcher.cpp
+  screens/RunSucceeded.h screens/RunSucceeded.cpp
+  screens/ReportSheets.h screens/ReportSheets.cpp
+  screens/TestCaseTransfer.h screens/TestCaseTransfer.cpp
   screens/ChosenCreationMethod.h screens/ChosenCreationMethod.cpp
   screens/TestCaseActions.h screens/TestCaseActions.cpp
   screens/StepEditor.h screens/StepEditor.cpp

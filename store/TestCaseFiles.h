@@ -2,20 +2,16 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QObject>
-#include <QQmlEngine>
 #include <QString>
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
-#include <qcoro/qcorotask.h>
 
 #include "model/Records.h"
 
 namespace tevra {
-
-class AppContext;
 
 // The exported file of one test case: an indented JSON object with `title`,
 // `description` and `steps` (each step's stored object without `stepId`).
@@ -49,25 +45,13 @@ QByteArray readImportFile(const QString &path);
 // ImportError.
 TestCase importedTestCase(const QByteArray &contents, const QList<TestCase> &existing);
 
-// Both run to their end whatever happens and report every outcome to the
-// user and the log; neither throws.
-QCoro::Task<> exportTestCase(AppContext &context, TestCase testCase);
-QCoro::Task<> importTestCase(AppContext &context);
+// Writes an exported file's text, beside the target first and then renamed
+// over it, so a failed write leaves an existing file as it was. Throws
+// std::runtime_error naming the path.
+void writeExportFile(const QString &path, const std::string &text);
 
-// The two flows for views.
-class TestCaseTransfer : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-public:
-    explicit TestCaseTransfer(AppContext &context);
-    static TestCaseTransfer *create(QQmlEngine *engine, QJSEngine *);
-
-    Q_INVOKABLE void exportTestCaseWithId(const QString &testCaseId);
-    Q_INVOKABLE void importTestCase();
-
-private:
-    AppContext &m_context;
-};
+// The text an import or export failure is reported with: an ImportError as
+// it reads ("FormatException: ..."), every other error as "Exception: ...".
+QString describeFileError(const std::exception_ptr &failure);
 
 } // namespace tevra

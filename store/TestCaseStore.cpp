@@ -11,8 +11,6 @@
 #include "model/DisplayText.h"
 #include "model/Identifiers.h"
 #include "model/StepBuilder.h"
-#include "runner/RunSucceeded.h"
-#include "screens/NotificationSheets.h"
 #include "store/SavedTestCases.h"
 
 namespace tevra {
@@ -41,7 +39,6 @@ TestCaseStore::TestCaseStore(AppContext &context)
 {
     // Built before this store so that they outlive it.
     context.holder<LogStore>();
-    context.holder<RunSucceeded>();
     loadStoredDocument();
 }
 
@@ -79,14 +76,6 @@ void TestCaseStore::loadStoredDocument()
         QStringLiteral("The saved test cases could not be read; the saved text was kept under the preference key ")
             + quoted(key) + QLatin1Char('.'),
         LogLevel::error);
-    openNotificationSheet(m_context,
-                          ErrorNotification{QStringLiteral("Saved Test Cases Unreadable"),
-                                            QStringLiteral("The saved test cases could not be read, so the list "
-                                                           "starts empty. A copy of them was kept under the "
-                                                           "preference key ")
-                                                + quoted(key) + QStringLiteral(" in ") + m_settings.fileName()
-                                                + QLatin1Char('.')},
-                          true);
 }
 
 QCoro::Task<> TestCaseStore::keepUnreadable(QString key, QString text)
@@ -288,14 +277,8 @@ void TestCaseStore::addTestCase()
     QList<TestCase> next = m_testCases;
     next.append(testCase);
     install(std::move(next));
-    if (m_testCases.size() >= maxTestCases) {
-        openNotificationSheet(m_context,
-                              ErrorNotification{QStringLiteral("Limit Reached"),
-                                                QStringLiteral("You have reached the maximum number of test cases "
-                                                               "allowed (%1).")
-                                                    .arg(maxTestCases)},
-                              true);
-    }
+    if (m_testCases.size() >= maxTestCases)
+        Q_EMIT testCaseLimitReached(maxTestCases);
     logTest(QStringLiteral("Test Case added: ") + testCase.title() + QStringLiteral(" (ID: ")
             + testCase.testCaseId() + QLatin1Char(')'));
     clearDraft();
@@ -358,14 +341,8 @@ void TestCaseStore::addStep(const StepEditorState &state)
         steps.append(step);
         return entry.withSteps(std::move(steps));
     });
-    if (added && added->steps().size() >= maxStepsPerTestCase) {
-        openNotificationSheet(m_context,
-                              ErrorNotification{QStringLiteral("Limit Reached"),
-                                                QStringLiteral("You have reached the maximum number of test steps "
-                                                               "allowed per test case (%1).")
-                                                    .arg(maxStepsPerTestCase)},
-                              true);
-    }
+    if (added && added->steps().size() >= maxStepsPerTestCase)
+        Q_EMIT stepLimitReached(maxStepsPerTestCase);
     if (added) {
         select(*added);
     } else {
@@ -482,7 +459,7 @@ void TestCaseStore::resetStatuses()
     const TestCase reset = entry->withSteps(std::move(steps)).withStatus(TevraTestCaseStatus::none);
     replaceWithId(reset.testCaseId(), [&](const TestCase &) { return reset; });
     select(reset);
-    m_context.holder<RunSucceeded>().set(false);
+    Q_EMIT statusesReset();
 }
 
 void TestCaseStore::setStepStatus(const QString &testCaseId, const QString &stepId, TevraTestStepStatus status)

@@ -152,6 +152,12 @@ Q_SIGNALS:
     void titleExistsChanged();
     // The preferences store has taken a written document.
     void documentSaved();
+    // An addition has brought the list, or the selected test case's steps,
+    // to the most allowed.
+    void testCaseLimitReached(int limit);
+    void stepLimitReached(int limit);
+    // The selected test case's run results have been cleared.
+    void statusesReset();
 
 private:
     void loadStoredDocument();

@@ -3,7 +3,7 @@ list(APPEND TEVRA_SOURCES
   store/SyncedListModel.h
   store/TestCaseModels.h store/TestCaseModels.cpp
   store/TestCaseStore.h store/TestCaseStore.cpp
-  store/TestCaseTransfer.h store/TestCaseTransfer.cpp
+  store/TestCaseFiles.h store/TestCaseFiles.cpp
 )
 list(APPEND TEVRA_QML_FILES
   store/ImportExportProgressSheet.qml

@@ -4,12 +4,35 @@
 #include "app/Async.h"
 #include "app/settings/SettingHolders.h"
 #include "logging/LogEntry.h"
+#include "logging/LogStore.h"
 #include "telemetry/AnalyticsClient.h"
 #include "telemetry/CrashReporter.h"
 
 namespace tevra {
 
-TelemetryService::TelemetryService(AppContext &context) : m_context(context) {}
+TelemetryService::TelemetryService(AppContext &context) : m_context(context)
+{
+    connect(&context, &AppContext::holderCreated, this, &TelemetryService::followStore);
+    if (context.hasHolder<LogStore>())
+        followStore(&context.holder<LogStore>());
+}
+
+void TelemetryService::followStore(QObject *holder)
+{
+    auto *store = qobject_cast<LogStore *>(holder);
+    if (!store)
+        return;
+    connect(store, &LogStore::entryRecording, this, &TelemetryService::reportLogEntry);
+    connect(store, &LogStore::caughtEntryRecording, this, &TelemetryService::reportCaughtEntry);
+}
+
+void TelemetryService::reportCaughtEntry(const LogEntry &entry)
+{
+    if (entry.kind == LogEntryKind::caughtError)
+        reportErrorEntry(entry);
+    else
+        reportExceptionEntry(entry);
+}
 
 void TelemetryService::reportLogEntry(const LogEntry &entry)
 {

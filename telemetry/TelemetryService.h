@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QObject>
+
 namespace tevra {
 
 class AppContext;
 struct LogEntry;
 
-// The log store's link to analytics and crash reporting. Every call starts
-// its report and returns; a failing report reaches the uncaught-error handler.
-class TelemetryService {
+// The log's link to analytics and crash reporting: follows the entries the
+// log store records (taking up the store as the context builds it, or at
+// once when it is already built). Every call starts its report and returns;
+// a failing report reaches the uncaught-error handler.
+class TelemetryService : public QObject {
+    Q_OBJECT
 public:
     explicit TelemetryService(AppContext &context);
 
@@ -20,6 +25,9 @@ public:
     void reportExceptionEntry(const LogEntry &entry);
 
 private:
+    void followStore(QObject *holder);
+    void reportCaughtEntry(const LogEntry &entry);
+
     AppContext &m_context;
 };
 

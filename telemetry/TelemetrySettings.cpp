@@ -1,19 +1,39 @@
-#include "app/settings/TelemetrySettings.h"
+#include "telemetry/TelemetrySettings.h"
+
+#include <QPointer>
 
 #include "app/AppContext.h"
-#include "app/settings/SettingsStore.h"
+#include "app/settings/SettingHolders.h"
 #include "telemetry/AnalyticsClient.h"
 #include "telemetry/CrashReporter.h"
 
 namespace tevra {
 
-TelemetrySettings::TelemetrySettings(AppContext &context) : m_context(context) {}
-
-QCoro::Task<> TelemetrySettings::setTelemetryEnabled(bool value)
+TelemetrySettings::TelemetrySettings(AppContext &context) : m_context(context)
 {
-    co_await m_context.holder<SettingsStore>().setBool(QString::fromLatin1(prefkeys::kTelemetryEnabled), value);
-    co_await m_context.holder<CrashReporter>().setCollectionEnabled(value);
-    co_await m_context.holder<AnalyticsClient>().setCollectionEnabled(value);
+    connect(&context, &AppContext::holderCreated, this, &TelemetrySettings::follow);
+    if (context.hasHolder<TelemetryEnabled>())
+        follow(&context.holder<TelemetryEnabled>());
+}
+
+void TelemetrySettings::follow(QObject *holder)
+{
+    auto *setting = qobject_cast<TelemetryEnabled *>(holder);
+    if (!setting)
+        return;
+    QPointer<TelemetrySettings> self(this);
+    setting->setCollectionSwitcher([self](bool enabled) -> QCoro::Task<> {
+        // A switch asked for after this object went away does nothing.
+        if (!self)
+            return []() -> QCoro::Task<> { co_return; }();
+        return self->switchCollection(enabled);
+    });
+}
+
+QCoro::Task<> TelemetrySettings::switchCollection(bool enabled)
+{
+    co_await m_context.holder<CrashReporter>().setCollectionEnabled(enabled);
+    co_await m_context.holder<AnalyticsClient>().setCollectionEnabled(enabled);
 }
 
 } // namespace tevra

@@ -8,17 +8,21 @@ namespace tevra {
 
 class AppContext;
 
-// Stores the telemetry choice and switches the collection of crash reports
-// and analytics to match, in that order.
+// Makes the telemetry choice switch the collection of crash reports and
+// analytics, in that order, each step awaited; a failing step stops the
+// ones after it. It takes up the TelemetryEnabled setting as the context
+// builds it (or at once when it is already built), so it never reads the
+// preferences before they are loaded.
 class TelemetrySettings : public QObject {
     Q_OBJECT
 public:
     explicit TelemetrySettings(AppContext &context);
 
-    // Each step is awaited; a failing step stops the ones after it.
-    QCoro::Task<> setTelemetryEnabled(bool value);
+    QCoro::Task<> switchCollection(bool enabled);
 
 private:
+    void follow(QObject *holder);
+
     AppContext &m_context;
 };
 

@@ -3,7 +3,6 @@
 #include "app/AppContext.h"
 #include "app/Async.h"
 #include "app/settings/SettingsStore.h"
-#include "app/settings/TelemetrySettings.h"
 
 namespace tevra {
 
@@ -28,7 +27,12 @@ TelemetryEnabled *TelemetryEnabled::create(QQmlEngine *engine, QJSEngine *)
 
 QCoro::Task<> TelemetryEnabled::set(bool value)
 {
-    co_await m_context.holder<TelemetrySettings>().setTelemetryEnabled(value);
+    co_await m_context.holder<SettingsStore>().setBool(QString::fromLatin1(prefkeys::kTelemetryEnabled), value);
+    if (m_switcher) {
+        // A copy: the switcher may be replaced while this one works.
+        const CollectionSwitcher switcher = m_switcher;
+        co_await switcher(value);
+    }
     replace(value);
 }
 

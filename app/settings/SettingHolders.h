@@ -4,6 +4,7 @@
 #include <QQmlEngine>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -41,13 +42,20 @@ public:
     explicit TelemetryEnabled(AppContext &context);
     static TelemetryEnabled *create(QQmlEngine *engine, QJSEngine *);
 
-    // Stores the value and switches both collections, then shows it. If a
-    // step fails the value stays as it was and the error propagates.
+    // Stores the value, switches the collections through the switcher,
+    // then shows it. If a step fails the value stays as it was and the
+    // error propagates.
     QCoro::Task<> set(bool value);
     Q_INVOKABLE void requestSet(bool value);
 
+    // How a new choice reaches crash reporting and analytics; set by the
+    // telemetry layer. Without one, set() only stores and shows the value.
+    using CollectionSwitcher = std::function<QCoro::Task<>(bool enabled)>;
+    void setCollectionSwitcher(CollectionSwitcher switcher) { m_switcher = std::move(switcher); }
+
 private:
     AppContext &m_context;
+    CollectionSwitcher m_switcher;
 };
 
 // Whether the consent prompt may still be shown; persisted as

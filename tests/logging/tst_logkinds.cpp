@@ -11,7 +11,8 @@
 #include "connection/FlutterToolDriver.h"
 #include "logging/LogStore.h"
 #include "runner/RunnerFixture.h"
-#include "store/TestCaseTransfer.h"
+#include "screens/TestCaseTransfer.h"
+#include "store/TestCaseFiles.h"
 #include "telemetry/AutoUpdater.h"
 
 using namespace tevra;

@@ -17,7 +17,7 @@
 #include "connection/VmServiceSession.h"
 #include "model/StepBuilder.h"
 #include "runner/RunProgress.h"
-#include "runner/RunSucceeded.h"
+#include "screens/RunSucceeded.h"
 #include "runner/TestRunner.h"
 #include "store/TestCaseStore.h"
 #include "connection/ConnectionFixtures.h"

@@ -12,7 +12,7 @@
 #include "app/settings/SettingsStore.h"
 #include "model/StepBuilder.h"
 #include "runner/RunProgress.h"
-#include "runner/RunSucceeded.h"
+#include "screens/RunSucceeded.h"
 #include "screens/NotificationSheets.h"
 #include "store/TestCaseStore.h"
 #include "support/Await.h"

@@ -5,7 +5,7 @@
 #include "AuthoringWindow.h"
 #include "connection/ConnectivityStatus.h"
 #include "model/StepBuilder.h"
-#include "runner/RunSucceeded.h"
+#include "screens/RunSucceeded.h"
 #include "screens/TestCaseDetails.h"
 
 using namespace tevra;

@@ -12,7 +12,7 @@
 #include "model/DisplayText.h"
 #include "model/Identifiers.h"
 #include "model/StoredDocument.h"
-#include "runner/RunSucceeded.h"
+#include "screens/RunSucceeded.h"
 #include "screens/NotificationSheets.h"
 #include "store/TestCaseStore.h"
 #include "store/StoreFixture.h"

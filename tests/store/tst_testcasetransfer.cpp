@@ -11,7 +11,8 @@
 #include "model/StoredDocument.h"
 #include "store/StoreFixture.h"
 #include "store/TestCaseStore.h"
-#include "store/TestCaseTransfer.h"
+#include "screens/TestCaseTransfer.h"
+#include "store/TestCaseFiles.h"
 
 using namespace tevra;
 using namespace std::chrono_literals;

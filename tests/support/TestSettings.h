@@ -8,6 +8,9 @@
 
 #include "app/AppContext.h"
 #include "app/Clock.h"
+#include "screens/ReportSheets.h"
+#include "telemetry/TelemetryService.h"
+#include "telemetry/TelemetrySettings.h"
 
 namespace tevra::testing {
 
@@ -38,10 +41,16 @@ private:
     QByteArray m_oldHome;
 };
 
-// An app context on virtual time, as every test that needs holders uses.
+// An app context on virtual time, as every test that needs holders uses,
+// with the logic parts' reports followed as in the app: shown as sheets
+// and passed on to telemetry.
 inline std::unique_ptr<AppContext> makeTestContext()
 {
-    return std::make_unique<AppContext>(std::make_unique<VirtualClock>());
+    auto context = std::make_unique<AppContext>(std::make_unique<VirtualClock>());
+    context->holder<ReportSheets>();
+    context->holder<TelemetryService>();
+    context->holder<TelemetrySettings>();
+    return context;
 }
 
 } // namespace tevra::testing
