@@ -3,10 +3,10 @@
 #include <QQmlEngine>
 #include <QQmlError>
 
-#include "app/AppContext.h"
-#include "app/Async.h"
+#include "core/AppContext.h"
+#include "core/Async.h"
+#include "core/StackTrace.h"
 #include "logging/LogStore.h"
-#include "logging/StackTrace.h"
 #include "telemetry/CrashReporter.h"
 
 namespace tevra {

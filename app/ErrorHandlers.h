@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-#include "logging/ErrorValue.h"
+#include "core/ErrorValue.h"
 
 class QQmlEngine;
 

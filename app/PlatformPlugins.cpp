@@ -1,14 +1,14 @@
 #include "app/PlatformPlugins.h"
 
-#include "app/AnimationRuntime.h"
-#include "app/AppContext.h"
-#include "app/AppVersionInfo.h"
-#include "app/dialogs/AboutConsent.h"
-#include "app/settings/SettingsStore.h"
+#include "core/AppContext.h"
+#include "core/SettingsStore.h"
 #include "telemetry/AnalyticsClient.h"
 #include "telemetry/CrashReporter.h"
 #include "telemetry/ServiceCore.h"
 #include "telemetry/update/UpdateComponent.h"
+#include "ui/controls/AnimationRuntime.h"
+#include "ui/controls/AppVersionInfo.h"
+#include "ui/sheets/AboutConsent.h"
 
 namespace tevra {
 

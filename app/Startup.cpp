@@ -1,17 +1,17 @@
 #include "app/Startup.h"
 
-#include "app/AnimationRuntime.h"
-#include "app/AppContext.h"
-#include "app/Async.h"
 #include "app/ErrorHandlers.h"
-#include "app/dialogs/AboutConsent.h"
-#include "app/settings/SettingsStore.h"
+#include "core/AppContext.h"
+#include "core/Async.h"
+#include "core/SettingsStore.h"
 #include "logging/LogStore.h"
-#include "screens/NotificationSheets.h"
 #include "telemetry/AnalyticsClient.h"
 #include "telemetry/AutoUpdater.h"
 #include "telemetry/CrashReporter.h"
 #include "telemetry/ServiceCore.h"
+#include "ui/controls/AnimationRuntime.h"
+#include "ui/sheets/AboutConsent.h"
+#include "ui/sheets/NotificationSheets.h"
 
 namespace tevra {
 

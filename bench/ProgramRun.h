@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "app/AppContext.h"
 #include "app/AppRuntime.h"
+#include "core/AppContext.h"
 
 namespace tevra::bench {
 

@@ -22,12 +22,12 @@
 #include <ctime>
 #include <functional>
 
-#include "ProgramRun.h"
-#include "app/AppContext.h"
 #include "app/AppRuntime.h"
-#include "app/RootNavigator.h"
 #include "app/Startup.h"
-#include "screens/NotificationSheets.h"
+#include "core/AppContext.h"
+#include "ProgramRun.h"
+#include "ui/sheets/NotificationSheets.h"
+#include "ui/shell/RootNavigator.h"
 
 namespace {
 

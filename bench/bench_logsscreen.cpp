@@ -15,14 +15,14 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "app/AnimationRuntime.h"
-#include "app/AppContext.h"
 #include "app/AppRuntime.h"
-#include "app/RootNavigator.h"
-#include "app/settings/SettingHolders.h"
-#include "app/settings/SettingsStore.h"
+#include "core/AppContext.h"
+#include "core/SettingHolders.h"
+#include "core/SettingsStore.h"
 #include "logging/LogStore.h"
-#include "logging/LogsScreen.h"
+#include "ui/controls/AnimationRuntime.h"
+#include "ui/logs/LogsScreen.h"
+#include "ui/shell/RootNavigator.h"
 
 namespace {
 

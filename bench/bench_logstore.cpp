@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 #include "logging/LogStore.h"
 
 namespace {

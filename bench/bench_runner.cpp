@@ -18,16 +18,16 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "app/AppContext.h"
-#include "app/settings/SettingHolders.h"
-#include "app/settings/SettingsStore.h"
 #include "connection/VmServiceSession.h"
+#include "core/AppContext.h"
+#include "core/SettingHolders.h"
+#include "core/SettingsStore.h"
 #include "logging/LogStore.h"
 #include "model/StepBuilder.h"
-#include "screens/ReportSheets.h"
-#include "screens/RunSucceeded.h"
 #include "runner/TestRunner.h"
 #include "store/TestCaseStore.h"
+#include "ui/sheets/ReportSheets.h"
+#include "ui/testcases/RunSucceeded.h"
 
 namespace {
 

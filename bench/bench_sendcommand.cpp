@@ -19,10 +19,10 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "app/AppContext.h"
-#include "app/settings/SettingHolders.h"
-#include "app/settings/SettingsStore.h"
 #include "connection/VmServiceSession.h"
+#include "core/AppContext.h"
+#include "core/SettingHolders.h"
+#include "core/SettingsStore.h"
 #include "logging/LogStore.h"
 
 namespace {

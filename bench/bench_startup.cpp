@@ -18,11 +18,11 @@
 
 #include <cstdio>
 
-#include "ProgramRun.h"
-#include "app/AppContext.h"
 #include "app/AppRuntime.h"
-#include "app/RootNavigator.h"
 #include "app/Startup.h"
+#include "core/AppContext.h"
+#include "ProgramRun.h"
+#include "ui/shell/RootNavigator.h"
 
 namespace {
 

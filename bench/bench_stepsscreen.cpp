@@ -18,15 +18,15 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "app/AnimationRuntime.h"
-#include "app/AppContext.h"
 #include "app/AppRuntime.h"
-#include "app/Clock.h"
-#include "app/RootNavigator.h"
 #include "app/Startup.h"
-#include "app/settings/SettingsStore.h"
+#include "core/AppContext.h"
+#include "core/Clock.h"
+#include "core/SettingsStore.h"
 #include "model/StepBuilder.h"
 #include "store/TestCaseStore.h"
+#include "ui/controls/AnimationRuntime.h"
+#include "ui/shell/RootNavigator.h"
 
 namespace {
 

@@ -18,14 +18,14 @@
 #include <chrono>
 #include <cstdio>
 
-#include "PairedTiming.h"
-#include "app/AppContext.h"
-#include "app/settings/SettingsStore.h"
+#include "core/AppContext.h"
+#include "core/SettingsStore.h"
 #include "model/Combinations.h"
 #include "model/StepBuilder.h"
 #include "model/StoredDocument.h"
-#include "store/TestCaseStore.h"
+#include "PairedTiming.h"
 #include "store/TestCaseFiles.h"
+#include "store/TestCaseStore.h"
 
 namespace {
 

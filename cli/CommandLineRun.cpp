@@ -14,16 +14,16 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "app/AppContext.h"
-#include "app/Async.h"
-#include "app/settings/SettingHolders.h"
-#include "app/settings/SettingsStore.h"
 #include "cli/Interrupts.h"
 #include "cli/Progress.h"
 #include "connection/AuthCode.h"
 #include "connection/ConnectionErrors.h"
 #include "connection/FlutterToolDriver.h"
 #include "connection/VmServiceSession.h"
+#include "core/AppContext.h"
+#include "core/Async.h"
+#include "core/SettingHolders.h"
+#include "core/SettingsStore.h"
 #include "logging/LogStore.h"
 #include "model/DisplayText.h"
 #include "model/Enums.h"

@@ -9,8 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "app/Async.h"
 #include "connection/ConnectionErrors.h"
+#include "core/Async.h"
 
 namespace tevra::cli {
 

@@ -4,14 +4,14 @@
 
 #include <cstdio>
 
-#include "app/AppContext.h"
-#include "app/Async.h"
-#include "app/FileDialogs.h"
 #include "connection/ConnectionErrors.h"
 #include "connection/ConnectivityStatus.h"
 #include "connection/DeviceList.h"
 #include "connection/FlutterToolDriver.h"
 #include "connection/VmServiceSession.h"
+#include "core/AppContext.h"
+#include "core/Async.h"
+#include "core/FileDialogs.h"
 #include "logging/LogStore.h"
 
 namespace tevra {

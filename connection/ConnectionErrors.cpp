@@ -1,6 +1,6 @@
 #include "connection/ConnectionErrors.h"
 
-#include "logging/ErrorValue.h"
+#include "core/ErrorValue.h"
 
 namespace tevra {
 

@@ -1,6 +1,6 @@
 #include "connection/ConnectionHolders.h"
 
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 
 namespace tevra {
 

@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "app/AppContext.h"
-#include "app/Async.h"
 #include "connection/ConnectionErrors.h"
 #include "connection/FlutterToolDriver.h"
+#include "core/AppContext.h"
+#include "core/Async.h"
 
 namespace tevra {
 

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "app/AppContext.h"
-#include "app/settings/SettingHolders.h"
 #include "connection/Completion.h"
 #include "connection/ConnectionErrors.h"
 #include "connection/OutputLines.h"
 #include "connection/ToolOutput.h"
+#include "core/AppContext.h"
+#include "core/SettingHolders.h"
 #include "logging/LogStore.h"
 #include "model/JsonText.h"
 

@@ -1,9 +1,9 @@
 #include "connection/VmServiceSession.h"
 
-#include "app/AppContext.h"
 #include "connection/AuthCode.h"
 #include "connection/ConnectionErrors.h"
 #include "connection/JsonRpcClient.h"
+#include "core/AppContext.h"
 #include "logging/LogStore.h"
 
 namespace tevra {

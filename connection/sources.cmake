@@ -14,6 +14,3 @@ list(APPEND TEVRA_SOURCES
   connection/ToolOutput.h connection/ToolOutput.cpp
   connection/VmServiceSession.h connection/VmServiceSession.cpp
 )
-list(APPEND TEVRA_QML_FILES
-  connection/ConnectionStatusIndicator.qml
-)

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "logging/ErrorValue.h"
+#include "core/ErrorValue.h"
 
 namespace tevra {
 

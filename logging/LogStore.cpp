@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/AppContext.h"
-#include "app/settings/SettingHolders.h"
+#include "core/AppContext.h"
+#include "core/SettingHolders.h"
 #include "logging/ConsoleBlock.h"
 
 namespace tevra {

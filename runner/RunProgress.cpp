@@ -1,6 +1,6 @@
 #include "runner/RunProgress.h"
 
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 
 namespace tevra {
 

@@ -16,15 +16,15 @@
 
 #include <qcoro/qcorosignal.h>
 
-#include "app/AppContext.h"
-#include "app/Async.h"
 #include "connection/Completion.h"
 #include "connection/ConnectionErrors.h"
 #include "connection/DartText.h"
 #include "connection/VmServiceSession.h"
-#include "logging/ErrorValue.h"
+#include "core/AppContext.h"
+#include "core/Async.h"
+#include "core/ErrorValue.h"
+#include "core/StackTrace.h"
 #include "logging/LogStore.h"
-#include "logging/StackTrace.h"
 #include "model/ModelJson.h"
 #include "model/NumberText.h"
 #include "runner/RunProgress.h"

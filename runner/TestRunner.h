@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
 
-#include "app/Clock.h"
+#include "core/Clock.h"
 #include "model/Records.h"
 
 namespace tevra {

@@ -21,14 +21,7 @@ LAYERS = ["core", "model", "logging", "telemetry", "connection", "store", "runne
 LAYER_OF = {
     # The app context, clock, async helpers, error values and stack traces,
     # the preferences store and setting holders, the file dialog service.
-    "app/AppContext.": "core",
-    "app/Clock.": "core",
-    "app/Async.": "core",
-    "app/FileDialogs.": "core",
-    "app/settings/SettingsStore.": "core",
-    "app/settings/SettingHolders.": "core",
-    "logging/ErrorValue.": "core",
-    "logging/StackTrace.": "core",
+    "core/": "core",
     "model/": "model",
     "logging/": "logging",
     "telemetry/": "telemetry",
@@ -36,24 +29,18 @@ LAYER_OF = {
     "store/": "store",
     "runner/": "runner",
     # Pages, sheets, controls and their backends.
-    "screens/": "ui",
-    "logging/LogsScreen.": "ui",
-    "app/settings/": "ui",
-    "app/dialogs/": "ui",
-    "app/": "ui",
+    "ui/": "ui",
     # Start-up and wiring, and the command-line front end.
-    "app/AppRuntime.": "app",
-    "app/Startup.": "app",
-    "app/PlatformPlugins.": "app",
-    "app/ErrorHandlers.": "app",
+    "app/": "app",
     "cli/": "app",
 }
 
 # Includes that still run upwards: (including file, included file).
 EXCEPTIONS = set()
 
-SOURCE_DIRS = ["app", "model", "logging", "telemetry", "connection", "store", "runner", "screens", "cli",
-               "core", "ui"]
+# Top folders that hold no part of the App library or its front ends: every
+# other folder's C++ files must sit in a layer.
+OUTSIDE = {"tests", "bench", "fuzz", "demo", "host", "assets", "cmake", "scripts", "build"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -66,8 +53,10 @@ def layer_of(path):
 
 
 def project_files(root):
-    for top in SOURCE_DIRS:
+    for top in sorted(os.listdir(root)):
         base = os.path.join(root, top)
+        if top in OUTSIDE or top.startswith(".") or not os.path.isdir(base):
+            continue
         for folder, _, names in os.walk(base):
             for name in sorted(names):
                 if name.endswith((".h", ".cpp")):

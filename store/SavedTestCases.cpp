@@ -1,6 +1,6 @@
 #include "store/SavedTestCases.h"
 
-#include "app/settings/SettingsStore.h"
+#include "core/SettingsStore.h"
 #include "model/StoredDocument.h"
 
 namespace tevra {

@@ -4,9 +4,9 @@
 
 #include <exception>
 
-#include "app/AppContext.h"
-#include "app/Async.h"
-#include "app/settings/SettingsStore.h"
+#include "core/AppContext.h"
+#include "core/Async.h"
+#include "core/SettingsStore.h"
 #include "logging/LogStore.h"
 #include "model/DisplayText.h"
 #include "model/Identifiers.h"

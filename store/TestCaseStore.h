@@ -11,7 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "app/Clock.h"
+#include "core/Clock.h"
 #include "model/Records.h"
 #include "model/StepEditorState.h"
 #include "store/TestCaseModels.h"

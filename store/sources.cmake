@@ -5,7 +5,3 @@ list(APPEND TEVRA_SOURCES
   store/TestCaseStore.h store/TestCaseStore.cpp
   store/TestCaseFiles.h store/TestCaseFiles.cpp
 )
-list(APPEND TEVRA_QML_FILES
-  store/ImportExportProgressSheet.qml
-  store/TestCaseFileShape.qml
-)

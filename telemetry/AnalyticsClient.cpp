@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BuildInfo.h"
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 #include "telemetry/MeasurementProtocol.h"
 #include "telemetry/RandomId.h"
 #include "telemetry/TelemetryFolders.h"

@@ -3,7 +3,7 @@
 #include <QDebug>
 
 #include "BuildInfo.h"
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 #include "logging/LogStore.h"
 #include "telemetry/update/UpdateComponent.h"
 

@@ -13,7 +13,7 @@
 #endif
 
 #include "BuildInfo.h"
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 #include "telemetry/CrashReport.h"
 #include "telemetry/FatalSignalHandler.h"
 #include "telemetry/RandomId.h"

@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-#include "logging/ErrorValue.h"
+#include "core/ErrorValue.h"
 #include "telemetry/TelemetryQueue.h"
 
 namespace tevra {

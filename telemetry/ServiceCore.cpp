@@ -1,6 +1,6 @@
 #include "telemetry/ServiceCore.h"
 
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 
 namespace tevra {
 

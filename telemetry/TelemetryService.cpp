@@ -1,8 +1,8 @@
 #include "telemetry/TelemetryService.h"
 
-#include "app/AppContext.h"
-#include "app/Async.h"
-#include "app/settings/SettingHolders.h"
+#include "core/AppContext.h"
+#include "core/Async.h"
+#include "core/SettingHolders.h"
 #include "logging/LogEntry.h"
 #include "logging/LogStore.h"
 #include "telemetry/AnalyticsClient.h"

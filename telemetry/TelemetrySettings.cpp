@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "app/AppContext.h"
-#include "app/settings/SettingHolders.h"
+#include "core/AppContext.h"
+#include "core/SettingHolders.h"
 #include "telemetry/AnalyticsClient.h"
 #include "telemetry/CrashReporter.h"
 

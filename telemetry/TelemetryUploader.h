@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/Clock.h"
+#include "core/Clock.h"
 #include "telemetry/RetryPolicy.h"
 #include "telemetry/TelemetryQueue.h"
 

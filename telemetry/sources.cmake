@@ -17,9 +17,8 @@ list(APPEND TEVRA_SOURCES
   telemetry/TelemetryUploader.h telemetry/TelemetryUploader.cpp
 )
 
-# The log store's link to the clients above.
+# Following the log and the telemetry choice into the clients above.
 list(APPEND TEVRA_SOURCES telemetry/TelemetryService.h telemetry/TelemetryService.cpp
   telemetry/TelemetrySettings.h telemetry/TelemetrySettings.cpp)
 include(telemetry/update/sources.cmake)
 list(APPEND TEVRA_SOURCES telemetry/AutoUpdater.h telemetry/AutoUpdater.cpp)
-list(APPEND TEVRA_QML_FILES telemetry/UpdateOfferSheet.qml)

@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 #include "telemetry/update/FeedDownload.h"
 
 namespace tevra {

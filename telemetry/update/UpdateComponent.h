@@ -10,7 +10,7 @@
 #include <chrono>
 #include <optional>
 
-#include "app/Clock.h"
+#include "core/Clock.h"
 #include "telemetry/update/Appcast.h"
 #include "telemetry/update/UpdateChoice.h"
 

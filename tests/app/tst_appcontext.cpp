@@ -2,7 +2,7 @@
 #include <QQmlEngine>
 #include <QTest>
 
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 
 using tevra::AppContext;
 

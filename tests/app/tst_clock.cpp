@@ -6,7 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "app/Clock.h"
+#include "core/Clock.h"
 
 using namespace std::chrono_literals;
 using tevra::Clock;

@@ -5,11 +5,11 @@
 
 #include <qcoro/qcorotimer.h>
 
-#include "app/AppContext.h"
-#include "app/Async.h"
 #include "app/ErrorHandlers.h"
-#include "app/settings/SettingHolders.h"
-#include "app/settings/SettingsStore.h"
+#include "core/AppContext.h"
+#include "core/Async.h"
+#include "core/SettingHolders.h"
+#include "core/SettingsStore.h"
 #include "logging/LogStore.h"
 #include "support/Await.h"
 #include "support/TestSettings.h"

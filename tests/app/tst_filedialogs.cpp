@@ -8,8 +8,8 @@
 
 #include <functional>
 
-#include "app/AppContext.h"
-#include "app/FileDialogs.h"
+#include "core/AppContext.h"
+#include "core/FileDialogs.h"
 #include "support/Await.h"
 #include "support/TestSettings.h"
 

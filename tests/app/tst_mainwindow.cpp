@@ -7,9 +7,10 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "app/AnimationRuntime.h"
-#include "app/AppContext.h"
 #include "app/AppRuntime.h"
+#include "core/AppContext.h"
+#include "support/AppWindow.h"
+#include "ui/controls/AnimationRuntime.h"
 
 namespace {
 
@@ -35,12 +36,11 @@ private slots:
 
     void windowOpensAt1200By800WithTitleAndNoQmlWarnings()
     {
-        tevra::AppContext context(std::make_unique<tevra::VirtualClock>());
-        tevra::AppRuntime runtime(context);
-        QVERIFY(runtime.load());
+        tevra::testing::AppWindow app({.loadPreferences = false, .findScenes = false});
+        tevra::AppRuntime &runtime = *app.runtime;
+        QVERIFY(app.show(std::nullopt)); // the size it opens with
         QQuickWindow *window = runtime.window();
         QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(window->size(), QSize(1200, 800));
         QCOMPARE(window->title(), QStringLiteral("TevraTests"));
         QVERIFY2(runtime.qmlWarnings().isEmpty(), qPrintable(runtime.qmlWarnings().join('\n')));
@@ -53,12 +53,9 @@ private slots:
     // Scenes animate only while their view is visible and the window shown.
     void animationsPauseWhileTheyCannotBeSeen()
     {
-        tevra::AppContext context(std::make_unique<tevra::VirtualClock>());
-        tevra::AppRuntime runtime(context);
-        QCoro::waitFor(context.holder<tevra::AnimationRuntime>().initialize());
-        QVERIFY(runtime.load());
-        QQuickWindow *window = runtime.window();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        tevra::testing::AppWindow app({.loadPreferences = false});
+        QVERIFY(app.show(std::nullopt));
+        QQuickWindow *window = app.window();
         QQuickItem *view = nullptr;
         QTRY_VERIFY((view = findAnimationView(window->contentItem())) && view->property("isLoaded").toBool());
         auto *controller = view->property("controller").value<tevra::AnimationController *>();
@@ -81,10 +78,9 @@ private slots:
 
     void closingTheWindowEndsTheApplication()
     {
-        tevra::AppContext context(std::make_unique<tevra::VirtualClock>());
-        tevra::AppRuntime runtime(context);
-        QVERIFY(runtime.load());
-        QVERIFY(QTest::qWaitForWindowExposed(runtime.window()));
+        tevra::testing::AppWindow app({.loadPreferences = false, .findScenes = false});
+        tevra::AppRuntime &runtime = *app.runtime;
+        QVERIFY(app.show(std::nullopt));
 
         // Run the real event loop: closing the window must end it by itself.
         QTimer::singleShot(0, runtime.window(), &QWindow::close);

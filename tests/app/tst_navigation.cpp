@@ -2,8 +2,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/AppContext.h"
-#include "app/Navigation.h"
+#include "core/AppContext.h"
+#include "ui/shell/Navigation.h"
 
 using namespace tevra;
 

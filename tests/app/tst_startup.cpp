@@ -3,22 +3,22 @@
 #include <QQuickWindow>
 #include <QTest>
 
-#include "app/AnimationRuntime.h"
-#include "app/AppContext.h"
 #include "app/AppRuntime.h"
-#include "app/Appearance.h"
 #include "app/ErrorHandlers.h"
-#include "app/Navigation.h"
 #include "app/PlatformPlugins.h"
-#include "app/RootNavigator.h"
 #include "app/Startup.h"
-#include "app/settings/SettingsStore.h"
-#include "support/QuickDriver.h"
+#include "core/AppContext.h"
+#include "core/SettingsStore.h"
+#include "support/AppWindow.h"
 #include "support/TestSettings.h"
 #include "telemetry/AnalyticsClient.h"
 #include "telemetry/CrashReporter.h"
 #include "telemetry/ServiceCore.h"
 #include "telemetry/update/UpdateComponent.h"
+#include "ui/controls/AnimationRuntime.h"
+#include "ui/controls/Appearance.h"
+#include "ui/shell/Navigation.h"
+#include "ui/shell/RootNavigator.h"
 
 using namespace tevra;
 using namespace std::chrono_literals;
@@ -28,35 +28,29 @@ namespace {
 // A release feed nobody answers: the update check fails quietly.
 const QUrl kNoFeed(QStringLiteral("http://127.0.0.1:9/tevratests_releases/appcast.xml"));
 
-struct RunningApp {
+// Start-up runs as the user starts the app: it loads the preferences and
+// finds the scenes itself.
+struct RunningApp : testing::AppWindow {
     explicit RunningApp(StartupOptions options, std::optional<bool> dark = std::nullopt)
-        : context(testing::makeTestContext())
+        : AppWindow(Setup{.install =
+                              [&options](AppContext &built) {
+                                  built.install(std::make_unique<AppStartup>(built, std::move(options)));
+                              },
+                          .dark = dark,
+                          .loadPreferences = false,
+                          .findScenes = false})
     {
-        context->install(std::make_unique<AppStartup>(*context, std::move(options)));
-        context->holder<Appearance>().setOverride(dark);
-        runtime = std::make_unique<AppRuntime>(*context);
-    }
-    ~RunningApp()
-    {
-        runtime.reset();
-        context.reset();
     }
 
     bool start()
     {
-        if (!runtime->load() || !QTest::qWaitForWindowExposed(runtime->window()))
+        if (!show(std::nullopt))
             return false;
         startup().start();
         return true;
     }
 
     AppStartup &startup() { return context->holder<AppStartup>(); }
-    RootNavigator &navigator() { return context->holder<RootNavigator>(); }
-    VirtualClock &clock() { return static_cast<VirtualClock &>(context->clock()); }
-    testing::QuickDriver driver() { return testing::QuickDriver(runtime->window()); }
-
-    std::unique_ptr<AppContext> context;
-    std::unique_ptr<AppRuntime> runtime;
 };
 
 StartupOptions workingOptions()

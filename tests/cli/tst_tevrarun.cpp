@@ -15,8 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/settings/SettingsStore.h"
 #include "cli/JUnitReport.h"
+#include "core/SettingsStore.h"
 #include "runner/RunnerFixture.h"
 #include "store/SavedTestCases.h"
 #include "store/TestCaseFiles.h"

@@ -13,10 +13,10 @@
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
 
-#include "app/AppContext.h"
-#include "app/settings/SettingHolders.h"
-#include "app/settings/SettingsStore.h"
 #include "connection/ConnectionErrors.h"
+#include "core/AppContext.h"
+#include "core/SettingHolders.h"
+#include "core/SettingsStore.h"
 #include "logging/LogStore.h"
 #include "support/Await.h"
 #include "support/TestSettings.h"

@@ -6,17 +6,17 @@
 
 #include <qcoro/qcorotimer.h>
 
-#include "app/FileDialogs.h"
-#include "app/RootNavigator.h"
 #include "connection/ConnectionController.h"
 #include "connection/ConnectivityStatus.h"
 #include "connection/DeviceList.h"
 #include "connection/FlutterToolDriver.h"
 #include "connection/VmServiceSession.h"
-#include "logging/LogsScreen.h"
-#include "screens/NotificationSheets.h"
-#include "telemetry/AnalyticsClient.h"
 #include "ConnectionFixtures.h"
+#include "core/FileDialogs.h"
+#include "telemetry/AnalyticsClient.h"
+#include "ui/logs/LogsScreen.h"
+#include "ui/sheets/NotificationSheets.h"
+#include "ui/shell/RootNavigator.h"
 
 using namespace tevra;
 using namespace tevra::testing;

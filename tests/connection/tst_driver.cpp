@@ -4,11 +4,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/RootNavigator.h"
 #include "connection/FlutterToolDriver.h"
 #include "connection/OutputLines.h"
 #include "connection/VmServiceSession.h"
 #include "ConnectionFixtures.h"
+#include "ui/shell/RootNavigator.h"
 
 using namespace tevra;
 using namespace tevra::testing;

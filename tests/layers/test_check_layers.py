@@ -33,18 +33,20 @@ class CheckLayersTest(unittest.TestCase):
 
     def test_downward_and_same_layer_includes_pass(self):
         with tree({
-            "app/Clock.h": "",
-            "model/Records.h": '#include "app/Clock.h"\n',
-            "runner/TestRunner.cpp": '#include "model/Records.h"\n#include "app/Clock.h"\n#include <QObject>\n',
-            "screens/Page.cpp": '#include "runner/TestRunner.cpp"\n#include "moc_Page.cpp"\n',
-            "app/Startup.cpp": '#include "screens/Page.cpp"\n',
+            "core/Clock.h": "",
+            "model/Records.h": '#include "core/Clock.h"\n',
+            "runner/TestRunner.cpp": '#include "model/Records.h"\n#include "core/Clock.h"\n#include <QObject>\n',
+            "ui/sheets/Page.cpp": '#include "runner/TestRunner.cpp"\n#include "moc_Page.cpp"\n',
+            "app/Startup.cpp": '#include "ui/sheets/Page.cpp"\n',
+            "cli/Main.cpp": '#include "app/Startup.cpp"\n',
+            "tests/tst_page.cpp": '#include "cli/Main.cpp"\n',
         }) as root:
             self.assertEqual(check_layers.check(root), [])
 
     def test_upward_includes_are_reported_with_their_line(self):
         cases = [
-            ("store/Store.cpp", "screens/Sheets.h", "store may not include screens/Sheets.h (ui)"),
-            ("app/Clock.h", "model/Records.h", "core may not include model/Records.h (model)"),
+            ("store/Store.cpp", "ui/sheets/Sheets.h", "store may not include ui/sheets/Sheets.h (ui)"),
+            ("core/Clock.h", "model/Records.h", "core may not include model/Records.h (model)"),
             ("logging/LogStore.cpp", "telemetry/Service.h", "logging may not include telemetry/Service.h (telemetry)"),
             ("runner/TestRunner.cpp", "cli/Main.h", "runner may not include cli/Main.h (app)"),
         ]
@@ -56,17 +58,17 @@ class CheckLayersTest(unittest.TestCase):
                 self.assertEqual(check_layers.check(root), [f"{source}:2: {message}"])
 
     def test_listed_exception_passes_and_a_stale_one_fails(self):
-        check_layers.EXCEPTIONS.add(("store/Store.cpp", "screens/Sheets.h"))
-        with tree({"screens/Sheets.h": "", "store/Store.cpp": '#include "screens/Sheets.h"\n'}) as root:
+        check_layers.EXCEPTIONS.add(("store/Store.cpp", "ui/sheets/Sheets.h"))
+        with tree({"ui/sheets/Sheets.h": "", "store/Store.cpp": '#include "ui/sheets/Sheets.h"\n'}) as root:
             self.assertEqual(check_layers.check(root), [])
-        with tree({"screens/Sheets.h": "", "store/Store.cpp": ""}) as root:
+        with tree({"ui/sheets/Sheets.h": "", "store/Store.cpp": ""}) as root:
             self.assertEqual(check_layers.check(root),
-                             ["store/Store.cpp: listed as an exception for screens/Sheets.h, "
+                             ["store/Store.cpp: listed as an exception for ui/sheets/Sheets.h, "
                               "which it no longer includes"])
 
     def test_a_file_outside_every_layer_fails(self):
-        with tree({"core/Stray.h": ""}) as root:
-            self.assertEqual(check_layers.check(root), ["core/Stray.h: in no layer"])
+        with tree({"screens/Stray.h": "", "screens/notes.txt": ""}) as root:
+            self.assertEqual(check_layers.check(root), ["screens/Stray.h: in no layer"])
 
 
 if __name__ == "__main__":

@@ -5,15 +5,15 @@
 #include <map>
 
 #include "app/ErrorHandlers.h"
-#include "app/FileDialogs.h"
-#include "app/settings/SettingHolders.h"
 #include "connection/ConnectionController.h"
 #include "connection/FlutterToolDriver.h"
+#include "core/FileDialogs.h"
+#include "core/SettingHolders.h"
 #include "logging/LogStore.h"
 #include "runner/RunnerFixture.h"
-#include "screens/TestCaseTransfer.h"
 #include "store/TestCaseFiles.h"
 #include "telemetry/AutoUpdater.h"
+#include "ui/testcases/TestCaseTransfer.h"
 
 using namespace tevra;
 using namespace tevra::testing;

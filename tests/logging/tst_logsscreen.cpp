@@ -6,25 +6,36 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/AnimationRuntime.h"
-#include "app/AppContext.h"
 #include "app/AppRuntime.h"
-#include "app/Appearance.h"
-#include "app/FileDialogs.h"
-#include "app/RootNavigator.h"
+#include "support/AppWindow.h"
 #include "app/Startup.h"
-#include "app/settings/SettingHolders.h"
-#include "app/settings/SettingsStore.h"
+#include "core/AppContext.h"
+#include "core/FileDialogs.h"
+#include "core/SettingHolders.h"
+#include "core/SettingsStore.h"
 #include "logging/LogStore.h"
-#include "logging/LogsScreen.h"
-#include "screens/NotificationSheets.h"
 #include "support/Await.h"
 #include "support/QuickDriver.h"
 #include "support/TestSettings.h"
+#include "ui/controls/AnimationRuntime.h"
+#include "ui/controls/Appearance.h"
+#include "ui/logs/LogsScreen.h"
+#include "ui/sheets/NotificationSheets.h"
+#include "ui/shell/RootNavigator.h"
 
 using namespace tevra;
 
 namespace {
+
+// A few entries of every kind, as a run leaves them.
+void recordRunInto(LogStore &store)
+{
+    store.addEntry(testEntry(QStringLiteral("Running Test Case: Login")));
+    store.addEntry(stepEntry(QStringLiteral("Executing Step 1: Tap Button With Key login")));
+    store.addEntry(connectionEntry(QStringLiteral("Connected to Target App")));
+    store.addEntry(errorEntry(QStringLiteral("Step 2 failed: element not found")));
+    store.logMessage(QStringLiteral("DUD Ozerir: Sending command"), LogLevel::debug);
+}
 
 // A context whose log store records (test logging on), with file dialogs
 // that tests answer.
@@ -44,15 +55,7 @@ struct LogsFixture {
     VisibleLogEntries &visible() { return context->holder<VisibleLogEntries>(); }
     RootNavigator &navigator() { return context->holder<RootNavigator>(); }
 
-    // A few entries of every kind, as a run leaves them.
-    void recordRun()
-    {
-        store().addEntry(testEntry(QStringLiteral("Running Test Case: Login")));
-        store().addEntry(stepEntry(QStringLiteral("Executing Step 1: Tap Button With Key login")));
-        store().addEntry(connectionEntry(QStringLiteral("Connected to Target App")));
-        store().addEntry(errorEntry(QStringLiteral("Step 2 failed: element not found")));
-        store().logMessage(QStringLiteral("DUD Ozerir: Sending command"), LogLevel::debug);
-    }
+    void recordRun() { recordRunInto(store()); }
 
     std::unique_ptr<AppContext> context;
     QueuedFileDialogs *dialogs = nullptr;
@@ -241,18 +244,23 @@ private slots:
         QFETCH(bool, dark);
         const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         testing::TemporarySettings settings;
-        LogsFixture logs(false);
-        logs.context->holder<Appearance>().setOverride(dark);
         // Started as a user starts it, with no telemetry service and no feed.
-        logs.context->install(std::make_unique<AppStartup>(
-            *logs.context, StartupOptions{ServiceOptions{}, QUrl(QStringLiteral("http://127.0.0.1:9/appcast.xml"))}));
-        AppRuntime runtime(*logs.context);
-        QVERIFY(runtime.load());
-        QVERIFY(QTest::qWaitForWindowExposed(runtime.window()));
-        logs.context->holder<AppStartup>().start();
-        QTRY_VERIFY(logs.context->holder<AppStartup>().isRunning());
-        logs.navigator().go(QStringLiteral("/logs"));
-        testing::QuickDriver driver(runtime.window());
+        testing::AppWindow app(testing::AppWindow::Setup{
+            .install =
+                [](AppContext &built) {
+                    built.install<FileDialogs>(std::make_unique<QueuedFileDialogs>(built));
+                    built.install(std::make_unique<AppStartup>(
+                        built, StartupOptions{ServiceOptions{}, QUrl(QStringLiteral("http://127.0.0.1:9/appcast.xml"))}));
+                },
+            .dark = dark,
+            .findScenes = false,
+            .prepare = [](AppContext &built) { built.holder<LogStore>().setConsoleWriter([](std::string_view) {}); }});
+        QVERIFY(app.show(std::nullopt));
+        QVERIFY(app.startApp());
+        app.navigator().go(QStringLiteral("/logs"));
+        testing::QuickDriver driver = app.driver();
+        AppRuntime &runtime = *app.runtime;
+        AppContext &context = *app.context;
 
         // Test logging off: the disabled state, a dimmed toolbar.
         QTRY_VERIFY(driver.findByAccessibleName(QStringLiteral("Logging is currently disabled")));
@@ -260,15 +268,15 @@ private slots:
         QCOMPARE(driver.findByObjectName(QStringLiteral("logsToolbar"))->opacity(), 0.4);
         QVERIFY(driver.screenshot(QStringLiteral("logs-disabled") + suffix));
 
-        logs.context->holder<LoggingEnabled>().toggle();
+        context.holder<LoggingEnabled>().toggle();
         QTRY_VERIFY(driver.findByAccessibleName(QStringLiteral("No Logs Found")));
         QVERIFY(driver.findByAccessibleName(QStringLiteral("Export Logs"))->isEnabled());
 
-        logs.recordRun();
+        recordRunInto(context.holder<LogStore>());
         LogEntry withStack = errorEntry(QStringLiteral("Engine Error: Exception: element not found"));
         withStack.exception = ErrorValue::fromText(QStringLiteral("Exception: element not found"));
         withStack.stackTrace = QStringLiteral("#0 runStep (runner.cpp:42)\n#1 run (runner.cpp:80)");
-        logs.store().addEntry(withStack);
+        context.holder<LogStore>().addEntry(withStack);
         QTRY_VERIFY(driver.findByObjectName(QStringLiteral("logList")));
         QTRY_COMPARE(driver.findByObjectName(QStringLiteral("logList"))->property("count").toInt(), 5);
         QTest::qWait(100);
@@ -280,10 +288,10 @@ private slots:
         driver.clickItem(field);
         for (char key : {'C', 'O', 'N', 'N'})
             QTest::keyClick(runtime.window(), key);
-        QCOMPARE(logs.context->holder<LogSearchText>().text(), QStringLiteral("CONN"));
+        QCOMPARE(context.holder<LogSearchText>().text(), QStringLiteral("CONN"));
         QTRY_COMPARE(driver.findByObjectName(QStringLiteral("logList"))->property("count").toInt(), 1);
         QVERIFY(driver.click(QStringLiteral("Clear search")));
-        QCOMPARE(logs.context->holder<LogSearchText>().text(), QString());
+        QCOMPARE(context.holder<LogSearchText>().text(), QString());
         QCOMPARE(field->property("text").toString(), QString());
         QTRY_COMPARE(driver.findByObjectName(QStringLiteral("logList"))->property("count").toInt(), 5);
 

@@ -6,8 +6,8 @@
 
 #include <stdexcept>
 
-#include "app/settings/SettingHolders.h"
-#include "app/settings/SettingsStore.h"
+#include "core/SettingHolders.h"
+#include "core/SettingsStore.h"
 #include "logging/LogStore.h"
 #include "support/TestSettings.h"
 

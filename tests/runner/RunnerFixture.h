@@ -12,15 +12,15 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "app/RootNavigator.h"
+#include "connection/ConnectionFixtures.h"
 #include "connection/JsonRpcClient.h"
 #include "connection/VmServiceSession.h"
 #include "model/StepBuilder.h"
 #include "runner/RunProgress.h"
-#include "screens/RunSucceeded.h"
 #include "runner/TestRunner.h"
 #include "store/TestCaseStore.h"
-#include "connection/ConnectionFixtures.h"
+#include "ui/shell/RootNavigator.h"
+#include "ui/testcases/RunSucceeded.h"
 
 namespace tevra::testing {
 

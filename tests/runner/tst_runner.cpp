@@ -1,8 +1,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/SettingsStore.h"
 #include "RunnerFixture.h"
-#include "app/settings/SettingsStore.h"
 #include "store/SavedTestCases.h"
 
 using namespace tevra;

@@ -5,19 +5,13 @@
 
 #include <memory>
 
-#include "app/AnimationRuntime.h"
-#include "app/AppContext.h"
-#include "app/AppRuntime.h"
-#include "app/RootNavigator.h"
-#include "app/settings/SettingsStore.h"
 #include "model/StepBuilder.h"
 #include "runner/RunProgress.h"
-#include "screens/RunSucceeded.h"
-#include "screens/NotificationSheets.h"
 #include "store/TestCaseStore.h"
-#include "support/Await.h"
-#include "support/QuickDriver.h"
+#include "support/AppWindow.h"
 #include "support/TestSettings.h"
+#include "ui/sheets/NotificationSheets.h"
+#include "ui/testcases/RunSucceeded.h"
 
 using namespace tevra;
 
@@ -27,15 +21,12 @@ namespace {
 // steps that an earlier run left passed.
 struct RunWindow {
     testing::TemporarySettings settings;
-    std::unique_ptr<AppContext> context = testing::makeTestContext();
-    std::unique_ptr<AppRuntime> runtime;
+    testing::AppWindow app;
+    std::unique_ptr<AppContext> &context = app.context;
+    std::unique_ptr<AppRuntime> &runtime = app.runtime;
 
     RunWindow()
     {
-        testing::await(context->holder<SettingsStore>().load());
-        QCoro::waitFor(context->holder<AnimationRuntime>().initialize());
-        runtime = std::make_unique<AppRuntime>(*context);
-
         StepEditorState tap;
         tap.action = TevraTestAction::tap;
         tap.elementType = TevraTestElementType::button;
@@ -50,18 +41,12 @@ struct RunWindow {
         store().selectTestCase(testCase);
     }
 
-    bool show()
-    {
-        if (!runtime->load())
-            return false;
-        runtime->window()->resize(1200, 800);
-        return QTest::qWaitForWindowExposed(runtime->window());
-    }
+    bool show() { return app.show(); }
 
     TestCaseStore &store() { return context->holder<TestCaseStore>(); }
-    RootNavigator &navigator() { return context->holder<RootNavigator>(); }
+    RootNavigator &navigator() { return app.navigator(); }
     RunSucceeded &flag() { return context->holder<RunSucceeded>(); }
-    testing::QuickDriver driver() { return testing::QuickDriver(runtime->window()); }
+    testing::QuickDriver driver() { return app.driver(); }
 
     // A SuccessWatcher as the details screen places it.
     std::unique_ptr<QObject> placeWatcher()

@@ -4,11 +4,11 @@
 #include <QTest>
 
 #include "AuthoringWindow.h"
-#include "app/dialogs/AboutConsent.h"
-#include "app/settings/SettingHolders.h"
+#include "core/SettingHolders.h"
 #include "logging/LogStore.h"
-#include "screens/NotificationSheets.h"
-#include "screens/StepEditor.h"
+#include "ui/details/StepEditor.h"
+#include "ui/sheets/AboutConsent.h"
+#include "ui/sheets/NotificationSheets.h"
 
 using namespace tevra;
 using testing::AuthoringWindow;

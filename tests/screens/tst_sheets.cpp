@@ -1,23 +1,20 @@
 #include <QApplication>
 #include <QQuickItem>
-#include <QRegularExpression>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 
-#include "app/AnimationRuntime.h"
-#include "app/AppContext.h"
-#include "app/AppRuntime.h"
-#include "app/Appearance.h"
-#include "app/RootNavigator.h"
-#include "app/dialogs/AboutConsent.h"
-#include "app/settings/SettingHolders.h"
-#include "app/settings/SettingsStore.h"
-#include "screens/NotificationSheets.h"
-#include "screens/TestProgress.h"
-#include "support/Await.h"
-#include "support/QuickDriver.h"
+#include "core/AppContext.h"
+#include "core/SettingHolders.h"
+#include "core/SettingsStore.h"
+#include "support/AppWindow.h"
 #include "support/TestSettings.h"
+#include "ui/controls/Appearance.h"
+#include "ui/sheets/AboutConsent.h"
+#include "ui/sheets/NotificationSheets.h"
+#include "ui/shell/RootNavigator.h"
+#include "ui/testcases/TestProgress.h"
 
 using namespace tevra;
 
@@ -27,31 +24,19 @@ namespace {
 
 // The real window with its sheet host, on virtual time, with a loaded
 // preferences store in a temporary folder.
-struct SheetWindow {
-    explicit SheetWindow(std::optional<bool> dark = std::nullopt) : context(testing::makeTestContext())
+struct SheetWindow : testing::AppWindow {
+    explicit SheetWindow(std::optional<bool> dark = std::nullopt)
+        : AppWindow(Setup{.install =
+                              [this](AppContext &built) {
+                                  built.install(std::make_unique<DocumentationLinks>(
+                                      built, QUrl(QStringLiteral("https://docs.example.test/")), [this](const QUrl &url) {
+                                          openedUrls << url;
+                                          return true;
+                                      }));
+                              },
+                          .dark = dark})
     {
-        context->install(std::make_unique<DocumentationLinks>(
-            *context, QUrl(QStringLiteral("https://docs.example.test/")), [this](const QUrl &url) {
-                openedUrls << url;
-                return true;
-            }));
-        context->holder<Appearance>().setOverride(dark);
-        testing::await(context->holder<SettingsStore>().load());
-        // As start-up does before anything shows.
-        QCoro::waitFor(context->holder<AnimationRuntime>().initialize());
-        runtime = std::make_unique<AppRuntime>(*context);
     }
-
-    bool show(QSize size = {1200, 800})
-    {
-        if (!runtime->load())
-            return false;
-        runtime->window()->resize(size);
-        return QTest::qWaitForWindowExposed(runtime->window());
-    }
-
-    RootNavigator &navigator() { return context->holder<RootNavigator>(); }
-    testing::QuickDriver driver() { return testing::QuickDriver(runtime->window()); }
 
     // Waits until the sheet's content is on screen and its entrance is over.
     bool sheetShown(const QString &objectName)
@@ -63,8 +48,6 @@ struct SheetWindow {
     }
 
     QList<QUrl> openedUrls;
-    std::unique_ptr<AppContext> context;
-    std::unique_ptr<AppRuntime> runtime;
 };
 
 BottomNotification notification(const QString &title, const QString &message,

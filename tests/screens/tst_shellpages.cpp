@@ -1,8 +1,8 @@
 #include <QTest>
 
-#include "app/Navigation.h"
-#include "screens/ChosenCreationMethod.h"
 #include "AuthoringWindow.h"
+#include "ui/shell/Navigation.h"
+#include "ui/testcases/ChosenCreationMethod.h"
 
 using namespace tevra;
 using namespace tevra::testing;

@@ -1,11 +1,11 @@
 #include <QTest>
 
-#include "app/AppContext.h"
-#include "app/settings/SettingsStore.h"
-#include "screens/StepEditor.h"
+#include "core/AppContext.h"
+#include "core/SettingsStore.h"
 #include "store/TestCaseStore.h"
 #include "support/Await.h"
 #include "support/TestSettings.h"
+#include "ui/details/StepEditor.h"
 
 using namespace tevra;
 

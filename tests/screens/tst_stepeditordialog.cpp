@@ -6,7 +6,7 @@
 #include "AuthoringWindow.h"
 #include "model/JsonText.h"
 #include "model/ModelJson.h"
-#include "screens/StepEditor.h"
+#include "ui/details/StepEditor.h"
 
 using namespace tevra;
 using testing::AuthoringWindow;

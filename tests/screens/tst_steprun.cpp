@@ -4,10 +4,10 @@
 #include <QTest>
 
 #include "AuthoringWindow.h"
-#include "app/Clock.h"
 #include "connection/ConnectionFixtures.h"
 #include "connection/ConnectivityStatus.h"
 #include "connection/VmServiceSession.h"
+#include "core/Clock.h"
 #include "runner/TestRunner.h"
 
 using namespace tevra;

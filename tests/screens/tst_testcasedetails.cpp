@@ -5,8 +5,8 @@
 #include "AuthoringWindow.h"
 #include "connection/ConnectivityStatus.h"
 #include "model/StepBuilder.h"
-#include "screens/RunSucceeded.h"
-#include "screens/TestCaseDetails.h"
+#include "ui/details/TestCaseDetails.h"
+#include "ui/testcases/RunSucceeded.h"
 
 using namespace tevra;
 using testing::AuthoringWindow;

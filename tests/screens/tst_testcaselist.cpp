@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "AuthoringWindow.h"
-#include "screens/ChosenCreationMethod.h"
-#include "screens/TestCaseActions.h"
+#include "ui/testcases/ChosenCreationMethod.h"
+#include "ui/testcases/TestCaseActions.h"
 
 using namespace tevra;
 using testing::AuthoringWindow;

@@ -3,8 +3,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "app/settings/SettingHolders.h"
-#include "app/settings/SettingsStore.h"
+#include "core/SettingHolders.h"
+#include "core/SettingsStore.h"
 #include "support/TestSettings.h"
 #include "telemetry/AnalyticsClient.h"
 #include "telemetry/CrashReporter.h"

@@ -5,23 +5,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/AnimationRuntime.h"
-#include "app/AppContext.h"
-#include "app/AppRuntime.h"
-#include "app/Appearance.h"
-#include "app/FileDialogs.h"
-#include "app/RootNavigator.h"
 #include "app/Startup.h"
-#include "app/settings/SettingHolders.h"
-#include "app/settings/SettingsStore.h"
 #include "connection/ConnectionController.h"
+#include "connection/ConnectionFixtures.h"
 #include "connection/ConnectivityStatus.h"
 #include "connection/DeviceList.h"
 #include "connection/FlutterToolDriver.h"
-#include "connection/ConnectionFixtures.h"
-#include "support/QuickDriver.h"
+#include "core/AppContext.h"
+#include "core/FileDialogs.h"
+#include "core/SettingHolders.h"
+#include "core/SettingsStore.h"
+#include "support/AppWindow.h"
 #include "telemetry/AnalyticsClient.h"
 #include "telemetry/CrashReporter.h"
+#include "ui/controls/Appearance.h"
+#include "ui/shell/RootNavigator.h"
 
 using namespace tevra;
 using namespace tevra::testing;
@@ -64,40 +62,33 @@ private:
 
 // The real window on virtual time showing the settings page, with the file
 // dialogs answered from a queue and the consent prompt already declined.
-struct SettingsWindow {
+struct SettingsWindow : AppWindow {
     explicit SettingsWindow(const QString &sdkPath, std::optional<bool> dark = std::nullopt)
-        : context(makeTestContext())
+        : AppWindow(Setup{.install =
+                              [](AppContext &built) {
+                                  built.install(std::make_unique<AppStartup>(
+                                      built, StartupOptions{ServiceOptions{}, QUrl(QStringLiteral("http://127.0.0.1:9/tevratests_releases/appcast.xml"))}));
+                                  built.install<FileDialogs>(std::make_unique<QueuedFileDialogs>(built));
+                              },
+                          .dark = dark,
+                          .prepare =
+                              [sdkPath](AppContext &built) {
+                                  await(built.holder<ShowAnalyticsConsent>().disable());
+                                  await(built.holder<FlutterSdkPath>().set(sdkPath));
+                                  built.holder<LogStore>().setConsoleWriter([](std::string_view) {});
+                                  built.holder<FlutterToolDriver>().setConsoleWriter([](const QString &) {});
+                                  built.holder<ConnectionController>().setConsoleWriter([](const QString &) {});
+                              }}),
+          dialogs(static_cast<QueuedFileDialogs *>(&context->holder<FileDialogs>()))
     {
-        context->install(std::make_unique<AppStartup>(
-            *context, StartupOptions{ServiceOptions{}, QUrl(QStringLiteral("http://127.0.0.1:9/tevratests_releases/appcast.xml"))}));
-        dialogs = static_cast<QueuedFileDialogs *>(&context->install<FileDialogs>(std::make_unique<QueuedFileDialogs>(*context)));
-        context->holder<Appearance>().setOverride(dark);
-        await(context->holder<SettingsStore>().load());
-        await(context->holder<ShowAnalyticsConsent>().disable());
-        await(context->holder<FlutterSdkPath>().set(sdkPath));
-        context->holder<LogStore>().setConsoleWriter([](std::string_view) {});
-        context->holder<FlutterToolDriver>().setConsoleWriter([](const QString &) {});
-        context->holder<ConnectionController>().setConsoleWriter([](const QString &) {});
-        QCoro::waitFor(context->holder<AnimationRuntime>().initialize());
-        runtime = std::make_unique<AppRuntime>(*context);
-    }
-    ~SettingsWindow()
-    {
-        runtime.reset();
-        context.reset();
     }
 
     bool show()
     {
-        if (!runtime->load())
-            return false;
-        runtime->window()->resize(1200, 800);
-        context->holder<AppStartup>().start();
-        if (!QTest::qWaitFor([this] { return context->holder<AppStartup>().isRunning(); }))
+        if (!AppWindow::show() || !startApp())
             return false;
         navigator().go(QStringLiteral("/settings"));
-        const bool shown = QTest::qWaitForWindowExposed(runtime->window())
-            && QTest::qWaitFor([this] { return driver().findByObjectName(QStringLiteral("settingsPage")); });
+        const bool shown = QTest::qWaitFor([this] { return driver().findByObjectName(QStringLiteral("settingsPage")); });
         if (!shown) {
             qWarning("%s", qPrintable(runtime->qmlWarnings().join(QLatin1Char('\n'))));
             return false;
@@ -105,9 +96,6 @@ struct SettingsWindow {
         return QTest::qWaitFor([this] { return context->holder<DeviceList>().status() == DeviceList::Status::data; }, 10000);
     }
 
-    RootNavigator &navigator() { return context->holder<RootNavigator>(); }
-    VirtualClock &clock() { return static_cast<VirtualClock &>(context->clock()); }
-    QuickDriver driver() { return QuickDriver(runtime->window()); }
     QQuickItem *item(const QString &name) { return driver().findByAccessibleName(name); }
     QQuickItem *byObjectName(const QString &name) { return driver().findByObjectName(name); }
     QVariant property(const QString &itemName, const char *name) { return item(itemName)->property(name); }
@@ -161,9 +149,7 @@ struct SettingsWindow {
 
     bool connected() { return status() == ConnectivityStatus::success && navigator().openSheetCount() == 0; }
 
-    std::unique_ptr<AppContext> context;
-    QueuedFileDialogs *dialogs = nullptr;
-    std::unique_ptr<AppRuntime> runtime;
+    QueuedFileDialogs *dialogs;
 };
 
 } // namespace

@@ -4,8 +4,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "app/Async.h"
-#include "app/settings/SettingsStore.h"
+#include "core/Async.h"
+#include "core/SettingsStore.h"
 #include "support/Await.h"
 #include "support/TestSettings.h"
 

@@ -5,10 +5,9 @@
 
 #include <memory>
 
-#include "app/AppContext.h"
-#include "app/RootNavigator.h"
-#include "app/settings/SettingHolders.h"
-#include "app/settings/SettingsStore.h"
+#include "core/AppContext.h"
+#include "core/SettingHolders.h"
+#include "core/SettingsStore.h"
 #include "logging/LogStore.h"
 #include "model/Combinations.h"
 #include "model/StepBuilder.h"
@@ -16,6 +15,7 @@
 #include "store/TestCaseStore.h"
 #include "support/Await.h"
 #include "support/TestSettings.h"
+#include "ui/shell/RootNavigator.h"
 
 namespace tevra::testing {
 

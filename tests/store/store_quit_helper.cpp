@@ -13,8 +13,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "app/AppContext.h"
-#include "app/settings/SettingsStore.h"
+#include "core/AppContext.h"
+#include "core/SettingsStore.h"
 #include "store/TestCaseStore.h"
 
 int main(int argc, char **argv)

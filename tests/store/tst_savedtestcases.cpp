@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "app/settings/SettingsStore.h"
+#include "core/SettingsStore.h"
 #include "model/JsonText.h"
 #include "model/StepBuilder.h"
 #include "store/SavedTestCases.h"

@@ -12,10 +12,10 @@
 #include "model/DisplayText.h"
 #include "model/Identifiers.h"
 #include "model/StoredDocument.h"
-#include "screens/RunSucceeded.h"
-#include "screens/NotificationSheets.h"
-#include "store/TestCaseStore.h"
 #include "store/StoreFixture.h"
+#include "store/TestCaseStore.h"
+#include "ui/sheets/NotificationSheets.h"
+#include "ui/testcases/RunSucceeded.h"
 
 using namespace tevra;
 using testing::StoreFixture;

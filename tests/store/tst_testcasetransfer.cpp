@@ -6,13 +6,13 @@
 
 #include <chrono>
 
-#include "app/FileDialogs.h"
+#include "core/FileDialogs.h"
 #include "model/ModelJson.h"
 #include "model/StoredDocument.h"
 #include "store/StoreFixture.h"
-#include "store/TestCaseStore.h"
-#include "screens/TestCaseTransfer.h"
 #include "store/TestCaseFiles.h"
+#include "store/TestCaseStore.h"
+#include "ui/testcases/TestCaseTransfer.h"
 
 using namespace tevra;
 using namespace std::chrono_literals;

@@ -6,11 +6,11 @@
 
 #include <memory>
 
-#include "app/AppContext.h"
-#include "app/Clock.h"
-#include "screens/ReportSheets.h"
+#include "core/AppContext.h"
+#include "core/Clock.h"
 #include "telemetry/TelemetryService.h"
 #include "telemetry/TelemetrySettings.h"
+#include "ui/sheets/ReportSheets.h"
 
 namespace tevra::testing {
 

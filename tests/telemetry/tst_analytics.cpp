@@ -8,10 +8,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "CollectorServer.h"
-#include "TelemetryTestSupport.h"
-#include "app/Clock.h"
+#include "core/Clock.h"
 #include "telemetry/AnalyticsClient.h"
 #include "telemetry/MeasurementProtocol.h"
+#include "TelemetryTestSupport.h"
 
 using namespace std::chrono_literals;
 using tevra::AnalyticsClient;

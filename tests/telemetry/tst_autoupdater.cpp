@@ -2,12 +2,12 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "app/settings/SettingHolders.h"
-#include "app/settings/SettingsStore.h"
+#include "core/SettingHolders.h"
+#include "core/SettingsStore.h"
 #include "logging/LogStore.h"
 #include "support/Await.h"
-#include "telemetry/AnalyticsClient.h"
 #include "support/TestSettings.h"
+#include "telemetry/AnalyticsClient.h"
 #include "telemetry/AutoUpdater.h"
 #include "telemetry/update/UpdateComponent.h"
 #include "update/FeedServer.h"

@@ -10,10 +10,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "CollectorServer.h"
-#include "TelemetryTestSupport.h"
-#include "app/Clock.h"
+#include "core/Clock.h"
 #include "telemetry/CrashReporter.h"
 #include "telemetry/StackFrames.h"
+#include "TelemetryTestSupport.h"
 
 using namespace std::chrono_literals;
 using tevra::CrashReporter;

@@ -7,7 +7,7 @@
 
 #include <csignal>
 
-#include "app/Clock.h"
+#include "core/Clock.h"
 #include "telemetry/CrashReporter.h"
 #include "telemetry/TelemetryFolders.h"
 

@@ -4,8 +4,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
-#include "app/AppRuntime.h"
-#include "app/settings/SettingsStore.h"
+#include "support/AppWindow.h"
+#include "core/SettingsStore.h"
 #include "support/Await.h"
 #include "support/TestSettings.h"
 #include "telemetry/update/UpdateComponent.h"
@@ -36,13 +36,12 @@ class UpdateOfferTest : public QObject {
     Q_OBJECT
 private:
     testing::TemporarySettings *m_settings = nullptr;
-    std::unique_ptr<AppContext> m_context;
-    std::unique_ptr<AppRuntime> m_runtime;
+    std::unique_ptr<testing::AppWindow> m_window;
     std::unique_ptr<FeedServer> m_server;
     BrowserRecorder m_browser;
 
-    UpdateComponent &updater() { return m_context->holder<UpdateComponent>(); }
-    QQuickWindow *window() { return m_runtime->window(); }
+    UpdateComponent &updater() { return m_window->context->holder<UpdateComponent>(); }
+    QQuickWindow *window() { return m_window->runtime->window(); }
 
     QObject *find(const char *objectName) { return window()->findChild<QObject *>(QLatin1String(objectName)); }
 
@@ -61,13 +60,10 @@ private slots:
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "open");
         m_browser.opened.clear();
         m_settings = new testing::TemporarySettings;
-        m_context = testing::makeTestContext();
-        testing::await(m_context->holder<SettingsStore>().load());
         m_server = std::make_unique<FeedServer>();
         m_server->publish(fixture("newer-release.xml"));
-        m_runtime = std::make_unique<AppRuntime>(*m_context);
-        QVERIFY(m_runtime->load());
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        m_window = std::make_unique<testing::AppWindow>(testing::AppWindow::Setup{.findScenes = false});
+        QVERIFY(m_window->show(std::nullopt));
 
         QVERIFY(!find("updateOfferSheet")->property("visible").toBool());
         testing::await(updater().setFeedURL(m_server->feedUrl()));
@@ -77,9 +73,8 @@ private slots:
 
     void cleanup()
     {
-        m_runtime.reset();
+        m_window.reset();
         m_server.reset();
-        m_context.reset();
         delete m_settings;
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     }
@@ -91,7 +86,7 @@ private slots:
         const QString text = find("updateOfferText")->property("text").toString();
         QVERIFY2(text.contains(QLatin1String("is available")), qPrintable(text));
         QVERIFY(find("updateReleaseNotesButton")->property("visible").toBool());
-        QVERIFY2(m_runtime->qmlWarnings().isEmpty(), qPrintable(m_runtime->qmlWarnings().join('\n')));
+        QVERIFY2(m_window->runtime->qmlWarnings().isEmpty(), qPrintable(m_window->runtime->qmlWarnings().join('\n')));
 
         if (const QString folder = qEnvironmentVariable("TEVRA_SCREENSHOT_DIR"); !folder.isEmpty())
             QVERIFY(window()->grabWindow().save(folder + QStringLiteral("/update-offer.png")));

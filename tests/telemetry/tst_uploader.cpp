@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/Clock.h"
+#include "core/Clock.h"
 #include "telemetry/TelemetryQueue.h"
 #include "telemetry/TelemetryUploader.h"
 

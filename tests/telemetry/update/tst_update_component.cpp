@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <memory>
 
-#include "FeedServer.h"
-#include "UpdateFixtures.h"
 #include "BuildInfo.h"
-#include "app/AppContext.h"
-#include "app/Clock.h"
+#include "core/AppContext.h"
+#include "core/Clock.h"
+#include "FeedServer.h"
 #include "telemetry/update/UpdateComponent.h"
+#include "UpdateFixtures.h"
 
 using namespace tevra;
 using namespace std::chrono_literals;

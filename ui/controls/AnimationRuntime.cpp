@@ -1,0 +1,99 @@
+#include "ui/controls/AnimationRuntime.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QWindow>
+
+#include "core/AppContext.h"
+
+namespace tevra {
+
+AnimationRuntime::AnimationRuntime(AppContext &) {}
+
+AnimationRuntime *AnimationRuntime::create(QQmlEngine *engine, QJSEngine *)
+{
+    return AppContext::singletonFor<AnimationRuntime>(engine);
+}
+
+QCoro::Task<bool> AnimationRuntime::initialize()
+{
+    if (!m_initialized) {
+        m_initialized = true;
+        // The scenes ship in the resources; their folder is there or not.
+        m_result = QFile::exists(QString::fromLatin1(kSceneFolder) + QStringLiteral("morviklogo.qml"));
+        m_ready = true;
+        emit readyChanged();
+    }
+    co_return m_result;
+}
+
+void AnimationRuntime::followWindow(QWindow *window)
+{
+    if (m_window)
+        disconnect(m_window, nullptr, this, nullptr);
+    m_window = window;
+    if (window)
+        connect(window, &QWindow::visibilityChanged, this, &AnimationRuntime::updatePlaying);
+    updatePlaying();
+}
+
+void AnimationRuntime::updatePlaying()
+{
+    const bool playing = !m_window
+        || (m_window->visibility() != QWindow::Hidden && m_window->visibility() != QWindow::Minimized);
+    if (playing == m_playing)
+        return;
+    m_playing = playing;
+    emit playingChanged();
+}
+
+QUrl AnimationRuntime::sceneUrl(const QString &artboard) const
+{
+    static const QRegularExpression validName(QStringLiteral("^[a-z0-9]+$"));
+    if (!validName.match(artboard).hasMatch())
+        return {};
+    const QString path = QString::fromLatin1(kSceneFolder) + artboard + QStringLiteral(".qml");
+    if (!QFile::exists(path))
+        return {};
+    return QUrl(QStringLiteral("qrc") + path);
+}
+
+AnimationController::AnimationController(QObject *parent) : QObject(parent) {}
+
+void AnimationController::setStateMachine(const QString &name)
+{
+    if (m_stateMachine == name)
+        return;
+    m_stateMachine = name;
+    emit stateMachineChanged();
+}
+
+void AnimationController::setPlaying(bool playing)
+{
+    if (m_playing == playing)
+        return;
+    m_playing = playing;
+    emit playingChanged();
+}
+
+void AnimationController::setBoolInput(const QString &name, bool value)
+{
+    const auto found = m_inputs.constFind(name);
+    if (found != m_inputs.constEnd() && found->toBool() == value)
+        return;
+    m_inputs.insert(name, value);
+    emit inputsChanged();
+}
+
+bool AnimationController::boolInput(const QString &name, bool fallback) const
+{
+    const auto found = m_inputs.constFind(name);
+    return found == m_inputs.constEnd() ? fallback : found->toBool();
+}
+
+void AnimationController::reportEvent(const QString &name)
+{
+    emit event(name);
+}
+
+} // namespace tevra

@@ -1,0 +1,156 @@
+#include "ui/sheets/ReportSheets.h"
+
+#include <QPointer>
+
+#include <utility>
+
+#include "connection/ConnectionController.h"
+#include "connection/FlutterToolDriver.h"
+#include "core/AppContext.h"
+#include "core/SettingsStore.h"
+#include "runner/TestRunner.h"
+#include "store/TestCaseStore.h"
+#include "ui/sheets/NotificationSheets.h"
+#include "ui/shell/RootNavigator.h"
+#include "ui/testcases/RunSucceeded.h"
+
+namespace tevra {
+
+namespace {
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+} // namespace
+
+ReportSheets::ReportSheets(AppContext &context) : m_context(context)
+{
+    connect(&context, &AppContext::holderCreated, this, &ReportSheets::follow);
+    if (context.hasHolder<TestCaseStore>())
+        followStore(context.holder<TestCaseStore>());
+    if (context.hasHolder<TestRunner>())
+        followRunner(context.holder<TestRunner>());
+    if (context.hasHolder<FlutterToolDriver>())
+        followDriver(context.holder<FlutterToolDriver>());
+    if (context.hasHolder<ConnectionController>())
+        followConnection(context.holder<ConnectionController>());
+}
+
+ReportSheets::~ReportSheets() = default;
+
+void ReportSheets::follow(QObject *holder)
+{
+    if (auto *runner = qobject_cast<TestRunner *>(holder))
+        followRunner(*runner);
+    else if (auto *store = qobject_cast<TestCaseStore *>(holder))
+        followStore(*store);
+    else if (auto *driver = qobject_cast<FlutterToolDriver *>(holder))
+        followDriver(*driver);
+    else if (auto *controller = qobject_cast<ConnectionController *>(holder))
+        followConnection(*controller);
+}
+
+void ReportSheets::followRunner(TestRunner &runner)
+{
+    QPointer<TestRunner> guarded(&runner);
+    connect(&runner, &TestRunner::runStarted, this, [this, guarded] {
+        m_runningSheet = openRunningTestsSheet(m_context, [guarded] {
+            if (guarded)
+                guarded->abort();
+        });
+    });
+    // By its id rather than "whatever is on top": after Abort the sheet is
+    // already gone, and the top may then be a sheet the user opened since.
+    connect(&runner, &TestRunner::stepsStopped, this, [this] { closeSheet(m_runningSheet); });
+    connect(&runner, &TestRunner::stepFailed, this, [this](int index, const QString &) {
+        openNotificationSheet(m_context,
+                              ErrorNotification{QStringLiteral("Test Step Failed"),
+                                                QStringLiteral("Failed at step %1. See logs for more information.")
+                                                    .arg(index + 1)},
+                              false);
+    });
+    connect(&runner, &TestRunner::runFinished, this, [this](TestRunner::Outcome outcome) {
+        if (outcome == TestRunner::Outcome::passed)
+            m_context.holder<RunSucceeded>().set(true);
+    });
+}
+
+void ReportSheets::followStore(TestCaseStore &store)
+{
+    connect(&store, &TestCaseStore::testCaseLimitReached, this, [this](int limit) {
+        openNotificationSheet(
+            m_context,
+            ErrorNotification{QStringLiteral("Limit Reached"),
+                              QStringLiteral("You have reached the maximum number of test cases allowed (%1).").arg(limit)},
+            true);
+    });
+    connect(&store, &TestCaseStore::stepLimitReached, this, [this](int limit) {
+        openNotificationSheet(m_context,
+                              ErrorNotification{QStringLiteral("Limit Reached"),
+                                                QStringLiteral("You have reached the maximum number of test steps "
+                                                               "allowed per test case (%1).")
+                                                    .arg(limit)},
+                              true);
+    });
+    connect(&store, &TestCaseStore::statusesReset, this, [this] { m_context.holder<RunSucceeded>().set(false); });
+
+    // Read as the store was built: the list starts empty this run.
+    const QString key = store.rescueKey();
+    if (key.isEmpty())
+        return;
+    openNotificationSheet(m_context,
+                          ErrorNotification{QStringLiteral("Saved Test Cases Unreadable"),
+                                            QStringLiteral("The saved test cases could not be read, so the list "
+                                                           "starts empty. A copy of them was kept under the "
+                                                           "preference key ")
+                                                + quoted(key) + QStringLiteral(" in ")
+                                                + m_context.holder<SettingsStore>().fileName() + QLatin1Char('.')},
+                          true);
+}
+
+void ReportSheets::followDriver(FlutterToolDriver &driver)
+{
+    connect(&driver, &FlutterToolDriver::deviceListingFailed, this,
+            [this](const QString &title, const QString &message) {
+                openNotificationSheet(m_context, ErrorNotification{title, message}, /*dismissible*/ false);
+            });
+}
+
+void ReportSheets::followConnection(ConnectionController &controller)
+{
+    connect(&controller, &ConnectionController::progressStarted, this,
+            [this](int attempt, const QString &title, const QString &message) {
+                m_progressSheets.insert(attempt, openProgressSheet(m_context, false));
+                m_context.holder<ProgressOverlayState>().showOverlay(
+                    {title, message, TevraTestsAnimations::tevratestsbanner4});
+            });
+    connect(&controller, &ConnectionController::progressSucceeded, this,
+            [this](int, const QString &title, const QString &message) {
+                m_context.holder<ProgressOverlayState>().showOverlay(
+                    {title, message, TevraTestsAnimations::tevratestsconnectionbanner});
+            });
+    // Each attempt closes its own progress sheet rather than whatever is on
+    // top: a sheet that opened above it meanwhile (a device listing error)
+    // stays for the user to read, and the progress sheet, which cannot be
+    // dismissed, never stays behind.
+    connect(&controller, &ConnectionController::progressEnded, this, [this](int attempt) {
+        int sheet = m_progressSheets.take(attempt);
+        closeSheet(sheet);
+    });
+    connect(&controller, &ConnectionController::connectionFailed, this, [this](int attempt, const QString &text) {
+        int sheet = m_progressSheets.take(attempt);
+        closeSheet(sheet);
+        openNotificationSheet(m_context, ErrorNotification{QString::fromLatin1(ConnectionController::kErrorTitle), text},
+                              false);
+    });
+}
+
+void ReportSheets::closeSheet(int &sheetId)
+{
+    if (sheetId != 0)
+        m_context.holder<RootNavigator>().closeSheet(std::exchange(sheetId, 0));
+}
+
+} // namespace tevra

@@ -1,0 +1,46 @@
+#include "ui/testcases/ChosenCreationMethod.h"
+
+#include "core/AppContext.h"
+#include "ui/shell/RootNavigator.h"
+
+namespace tevra {
+
+ChosenCreationMethod::ChosenCreationMethod(AppContext &context) : m_context(context) {}
+
+ChosenCreationMethod *ChosenCreationMethod::create(QQmlEngine *engine, QJSEngine *)
+{
+    return AppContext::singletonFor<ChosenCreationMethod>(engine);
+}
+
+void ChosenCreationMethod::set(std::optional<TestCaseCreationMethod> method)
+{
+    if (m_value == method)
+        return;
+    m_value = method;
+    emit changed();
+}
+
+QString ChosenCreationMethod::methodName() const
+{
+    if (!m_value)
+        return {};
+    return *m_value == TestCaseCreationMethod::testBuilder ? QStringLiteral("testBuilder")
+                                                           : QStringLiteral("wizardMagic");
+}
+
+void ChosenCreationMethod::choose(const QString &method)
+{
+    if (method == QLatin1String("testBuilder"))
+        set(TestCaseCreationMethod::testBuilder);
+    else if (method == QLatin1String("wizardMagic"))
+        set(TestCaseCreationMethod::wizardMagic);
+}
+
+void ChosenCreationMethod::proceed()
+{
+    if (!m_value)
+        return;
+    m_context.holder<RootNavigator>().go(QString::fromLatin1(RootNavigator::kTestCaseList));
+}
+
+} // namespace tevra
