@@ -8,9 +8,9 @@ import unittest
 
 CHECKER = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(
     os.path.dirname(__file__), "..", "..", "scripts", "check-layers.py")
-spec = importlib.util.spec_from_file_location("check_layers", CHECKER)
-check_layers = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check_layers)
+found = importlib.util.spec_from_file_location("check_layers", CHECKER)
+check_layers = importlib.util.module_from_spec(found)
+found.loader.exec_module(check_layers)
 
 
 def tree(files):
