@@ -53,8 +53,6 @@ list(APPEND TEVRA_QML_FILES
   ui/controls/InfoChip.qml
   ui/controls/MenuEntry.qml
   ui/controls/MorvikMark.qml
-  ui/controls/PageButton.qml
-  ui/controls/SheetButton.qml
   ui/controls/SparkleStar.qml
   ui/controls/TevraMark.qml
   ui/controls/Theme.qml

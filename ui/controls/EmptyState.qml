@@ -36,7 +36,7 @@ ColumnLayout {
         size: Qt.size(250, 250)
         EntranceAnimation { target: artwork; duration: 500; delay: 100 }
     }
-    PageButton {
+    AppButton {
         id: button
         Layout.alignment: Qt.AlignHCenter
         glyph: "add"

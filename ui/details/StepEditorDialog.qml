@@ -62,7 +62,7 @@ DialogFrame {
         NumberAnimation { id: fadeIn; target: formLoader.item; property: "opacity"; from: 0; to: 1; duration: 250 }
     }
 
-    PageButton {
+    AppButton {
         Layout.topMargin: 12
         glyph: "add"
         text: "Add Test Step"

@@ -105,13 +105,13 @@ Rectangle {
                 iconName: "steps"
                 text: TestCaseStore.selectedStepCount + " Test Steps"
             }
-            PageButton {
+            AppButton {
                 text: "Add Test Step"
                 glyph: "add"
                 enabled: TestCaseDetails.canAddStep
                 onClicked: TestCaseDetails.addStep()
             }
-            PageButton {
+            AppButton {
                 text: "Run Steps"
                 glyph: "play_arrow"
                 enabled: TestCaseDetails.canRunSteps

@@ -97,15 +97,15 @@ Rectangle {
             }
             AppButton {
                 text: "Export Logs"
-                iconText: "download"
+                glyph: "download"
                 enabled: page.loggingOn
                 onClicked: LogsScreen.exportLogs()
             }
             AppButton {
                 text: "Clear Logs"
-                iconText: "delete_sweep"
+                glyph: "delete_sweep"
                 outlined: true
-                accent: Theme.failed
+                fill: Theme.failed
                 enabled: page.loggingOn
                 onClicked: LogsScreen.confirmClearLogs()
             }

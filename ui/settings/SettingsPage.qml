@@ -73,56 +73,6 @@ Rectangle {
         }
     }
 
-    // A filled button 50 points high; a spinner before the label when busy.
-    component FilledButton: Button {
-        id: button
-        property color fill: Theme.primary
-        property bool busy: false
-        Layout.preferredHeight: 50
-        leftPadding: 22
-        rightPadding: 22
-        font.pixelSize: Theme.bodySize
-        font.bold: true
-        Accessible.name: text
-
-        contentItem: Item {
-            implicitWidth: label.implicitWidth + (button.busy ? spinner.width + 8 : 0)
-            implicitHeight: label.implicitHeight
-
-            Row {
-                anchors.centerIn: parent
-                spacing: 8
-                BusyIndicator {
-                    id: spinner
-                    visible: button.busy
-                    running: visible
-                    width: 18
-                    height: 18
-                    padding: 0
-                    anchors.verticalCenter: parent.verticalCenter
-                    palette.dark: "white"
-                    Accessible.ignored: true
-                }
-                Label {
-                    id: label
-                    text: button.text
-                    font: button.font
-                    color: "white"
-                    anchors.verticalCenter: parent.verticalCenter
-                    Accessible.ignored: true
-                }
-            }
-        }
-        background: Rectangle {
-            radius: 12
-            color: button.fill
-            opacity: !button.enabled ? 0.4 : button.down ? 0.8 : button.hovered ? 0.9 : 1
-            border.width: button.visualFocus ? 2 : 0
-            border.color: Theme.ink
-        }
-        HoverHandler { cursorShape: button.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
-    }
-
     // A switch with its explanation; clicks ask the holder, the holder
     // moves the switch.
     component SettingSwitch: RowLayout {
@@ -290,7 +240,8 @@ Rectangle {
                         enabled: page.manual && !page.connected
                         onTextEdited: ConnectionController.editUrl(text)
                     }
-                    FilledButton {
+                    AppButton {
+                        Layout.preferredHeight: 50
                         objectName: "connectionButton"
                         Layout.minimumWidth: 200
                         text: page.connected ? (page.manual ? "Disconnect" : "Disconnect & Stop App")
@@ -317,7 +268,8 @@ Rectangle {
                         placeholderText: "Select the Flutter SDK Root Directory"
                         enabled: !page.connected
                     }
-                    FilledButton {
+                    AppButton {
+                        Layout.preferredHeight: 50
                         Layout.minimumWidth: 200
                         text: "Browse"
                         enabled: !page.connected
@@ -404,7 +356,8 @@ Rectangle {
                         }
                     }
 
-                    FilledButton {
+                    AppButton {
+                        Layout.preferredHeight: 50
                         Layout.minimumWidth: 200
                         text: DeviceList.loading ? "Refreshing..." : "Refresh Simulators"
                         busy: DeviceList.loading

@@ -31,35 +31,19 @@ NotificationSheetLayout {
                 color: "white"
             }
         }
-        Button {
-            id: documentation
+        AppButton {
             text: "View Documentation"
-            Accessible.name: text
-            font.pixelSize: 16
-            leftPadding: 18
-            rightPadding: 18
-            topPadding: 8
-            bottomPadding: 8
-            contentItem: Label {
-                text: documentation.text
-                font: documentation.font
-                color: "white"
-                horizontalAlignment: Text.AlignHCenter
-            }
-            background: Rectangle {
-                radius: 16
-                color: documentation.down ? Qt.darker(Theme.deepPurple, 1.2) : Theme.deepPurple
-                border.width: documentation.visualFocus ? 2 : 0
-                border.color: "white"
-            }
+            labelSize: 16
+            fill: Theme.deepPurple
             onClicked: RootNavigator.trigger(sheet.sheetId, "documentation")
-            HoverHandler { cursorShape: Qt.PointingHandCursor }
         }
     }
 
     buttons: [
-        SheetButton {
+        AppButton {
             text: "OK"
+            fill: "white"
+            labelSize: 40
             labelColor: Theme.brandPurple
             onClicked: RootNavigator.trigger(sheet.sheetId, "ok")
         }

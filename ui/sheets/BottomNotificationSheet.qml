@@ -18,25 +18,30 @@ NotificationSheetLayout {
     animationSize: Qt.size(200, 200)
 
     buttons: [
-        SheetButton {
+        AppButton {
             visible: sheet.type === "ok"
             text: sheet.okText
+            fill: "white"
+            labelSize: 40
             labelColor: Theme.notificationSheet
             onClicked: RootNavigator.trigger(sheet.sheetId, "ok")
         },
-        SheetButton {
+        AppButton {
             visible: sheet.type === "yesNo"
             Layout.alignment: Qt.AlignRight
             text: sheet.yesText
+            fill: "white"
+            labelSize: 40
             labelColor: Theme.notificationSheet
             onClicked: RootNavigator.trigger(sheet.sheetId, "yes")
         },
-        SheetButton {
+        AppButton {
             visible: sheet.type === "yesNo"
             Layout.alignment: Qt.AlignRight
             text: sheet.noText
             labelSize: 24
-            secondary: true
+            fill: Qt.rgba(1, 1, 1, 0.15)
+            labelColor: "white"
             onClicked: RootNavigator.trigger(sheet.sheetId, "no")
         }
     ]

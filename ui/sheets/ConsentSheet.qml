@@ -48,8 +48,10 @@ NotificationSheetLayout {
     }
 
     buttons: [
-        SheetButton {
+        AppButton {
             text: "Dismiss"
+            fill: "white"
+            labelSize: 40
             labelColor: Theme.consentSheet
             onClicked: RootNavigator.trigger(sheet.sheetId, "dismiss")
         }

@@ -12,8 +12,10 @@ NotificationSheetLayout {
     animationSize: Qt.size(250, 150)
 
     buttons: [
-        SheetButton {
+        AppButton {
             text: "Dismiss"
+            fill: "white"
+            labelSize: 40
             labelColor: Theme.errorSheet
             onClicked: RootNavigator.trigger(sheet.sheetId, "dismiss")
         }

@@ -25,8 +25,10 @@ NotificationSheetLayout {
     }
 
     buttons: [
-        SheetButton {
+        AppButton {
             text: "Abort"
+            fill: "white"
+            labelSize: 40
             labelColor: Theme.runningSheet
             onClicked: RootNavigator.trigger(sheet.sheetId, "abort")
         }

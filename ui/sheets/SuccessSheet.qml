@@ -57,42 +57,16 @@ Item {
             font.pixelSize: Theme.titleSize
             Accessible.name: text
         }
-        Button {
-            id: done
+        AppButton {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 16
             Layout.bottomMargin: 32
             text: "Done"
-            Accessible.name: text
-            font.pixelSize: 20
-            icon.name: ""
-            leftPadding: 24
-            rightPadding: 28
-            contentItem: Row {
-                spacing: 10
-                Label {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "check_circle"
-                    font.family: Theme.iconFontFamily
-                    font.pixelSize: 24
-                    color: "white"
-                    Accessible.ignored: true
-                }
-                Label {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: done.text
-                    font: done.font
-                    color: "white"
-                }
-            }
-            background: Rectangle {
-                radius: 22
-                color: Qt.rgba(1, 1, 1, done.down ? 0.3 : done.hovered ? 0.22 : 0.15)
-                border.width: done.visualFocus ? 2 : 0
-                border.color: "white"
-            }
+            glyph: "check_circle"
+            labelSize: 20
+            fill: Qt.rgba(1, 1, 1, 0.15)
+            labelColor: "white"
             onClicked: RootNavigator.trigger(sheet.sheetId, "done")
-            HoverHandler { cursorShape: Qt.PointingHandCursor }
         }
 
         EntranceAnimation {

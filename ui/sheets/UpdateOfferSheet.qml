@@ -62,28 +62,19 @@ Popup {
 
             Item { Layout.fillWidth: true }
 
-            Button {
+            AppButton {
                 objectName: "updateLaterButton"
                 text: "Later"
+                outlined: true
+                fill: Theme.brandPurple
                 onClicked: sheet.close()
             }
 
-            Button {
+            AppButton {
                 objectName: "updateDownloadButton"
                 text: "Download"
-                contentItem: Label {
-                    text: parent.text
-                    color: "#FFFFFF"
-                    font.bold: true
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                }
-                background: Rectangle {
-                    implicitWidth: 100
-                    implicitHeight: 32
-                    radius: 6
-                    color: parent.down ? "#6A1FD0" : "#882BFF"
-                }
+                glyph: "download"
+                fill: Theme.brandPurple
                 onClicked: {
                     UpdateComponent.openDownload()
                     sheet.close()

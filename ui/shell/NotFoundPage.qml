@@ -20,10 +20,9 @@ Rectangle {
             text: RootNavigator.location
             color: Theme.inkVariant
         }
-        Button {
+        AppButton {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Go to Test Cases"
-            Accessible.name: text
             onClicked: RootNavigator.go("/testcaselist")
         }
     }

@@ -82,7 +82,7 @@ DialogFrame {
             }
         }
     }
-    PageButton {
+    AppButton {
         id: saveButton
         Layout.topMargin: 12
         glyph: TestCaseStore.editing ? "edit" : "add"

@@ -40,13 +40,13 @@ Rectangle {
                 text: TestCaseStore.testCaseCount + " Test Cases"
             }
             Item { Layout.fillWidth: true }
-            PageButton {
+            AppButton {
                 text: "Import Test Case"
                 glyph: "file_upload"
                 outlined: true
                 onClicked: TestCaseActions.importTestCase()
             }
-            PageButton {
+            AppButton {
                 text: "Add Test Case"
                 glyph: "add"
                 enabled: TestCaseStore.canAddTestCase

@@ -41,7 +41,7 @@ Rectangle {
             description: "Use this option to let AI generate test cases for you. Simply describe what you want to test and the AI will create test cases for you."
         }
 
-        PageButton {
+        AppButton {
             Layout.alignment: Qt.AlignRight
             text: "Continue"
             glyph: "arrow_forward"
