@@ -7,6 +7,7 @@ list(APPEND TEVRA_SOURCES
   ui/controls/Animations.h ui/controls/Animations.cpp
   ui/controls/AppVersionInfo.h ui/controls/AppVersionInfo.cpp
   ui/controls/Appearance.h ui/controls/Appearance.cpp
+  ui/controls/ClockAnimationDriver.h ui/controls/ClockAnimationDriver.cpp
   ui/controls/Icons.h ui/controls/Icons.cpp
   ui/sheets/AboutConsent.h ui/sheets/AboutConsent.cpp
   ui/sheets/NotificationSheets.h ui/sheets/NotificationSheets.cpp

@@ -130,7 +130,7 @@ private slots:
         QVERIFY(!consent.dismissible);
         QTRY_VERIFY(app.driver().findByObjectName(QStringLiteral("consentSheet")));
         app.driver().clickAt(QPoint(600, 40));
-        QTest::qWait(50);
+        app.play(50ms);
         QCOMPARE(app.navigator().openSheetCount(), 1);
     }
 
@@ -179,7 +179,7 @@ private slots:
         QCOMPARE(app.navigator().location(), QStringLiteral("/"));
         QVERIFY(!app.startup().isRunning());
         QTRY_VERIFY(app.driver().findByObjectName(QStringLiteral("errorNotification")));
-        QTest::qWait(900);
+        app.play(900ms);
         QCOMPARE(app.navigator().openSheetCount(), 1);
         QVERIFY(app.driver().findByObjectName(QStringLiteral("errorNotification")));
         QVERIFY(app.driver().screenshot(QStringLiteral("startup-error")));
@@ -214,7 +214,7 @@ private slots:
         // an SDK path that ends in the "Flutter SDK not set" sheet.
         QTRY_COMPARE(app.navigator().openSheetCount(), 1);
         app.navigator().close();
-        QTest::qWait(500); // the sheet's exit, which still takes the clicks
+        app.play(500ms); // the sheet's exit, which still takes the clicks
 
         // Navigation by other means leaves the selection alone.
         app.navigator().go(QStringLiteral("/testcasedetails"));
@@ -259,15 +259,14 @@ private slots:
         RunningApp app(workingOptions(), dark);
         QVERIFY(app.start());
         QTRY_VERIFY(app.startup().isRunning());
-        QTest::qWait(1500); // let the logo's scene play
+        app.play(1500ms); // into the logo's scene
         QVERIFY(app.driver().screenshot(QStringLiteral("logo") + suffix));
-        app.clock().advance(2s);
-        QTest::qWait(2600);
+        app.play(1100ms); // past the logo, into the splash
         QVERIFY(app.driver().screenshot(QStringLiteral("splash") + suffix));
         QVERIFY(completeSplash(app));
-        app.clock().advance(1s);
+        app.play(1s);
         QTRY_VERIFY(app.driver().findByObjectName(QStringLiteral("shellLayout")));
-        QTest::qWait(700);
+        app.play(700ms);
         QVERIFY(app.driver().screenshot(QStringLiteral("shell") + suffix));
         QVERIFY2(app.runtime->qmlWarnings().isEmpty(), qPrintable(app.runtime->qmlWarnings().join('\n')));
     }

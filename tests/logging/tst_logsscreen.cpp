@@ -23,6 +23,8 @@
 #include "ui/sheets/NotificationSheets.h"
 #include "ui/shell/RootNavigator.h"
 
+using namespace std::chrono_literals;
+
 using namespace tevra;
 
 namespace {
@@ -279,7 +281,7 @@ private slots:
         context.holder<LogStore>().addEntry(withStack);
         QTRY_VERIFY(driver.findByObjectName(QStringLiteral("logList")));
         QTRY_COMPARE(driver.findByObjectName(QStringLiteral("logList"))->property("count").toInt(), 5);
-        QTest::qWait(100);
+        app.play(100ms);
         QVERIFY(driver.screenshot(QStringLiteral("logs-list") + suffix));
 
         // Typing in the search field narrows the list; its clear button empties it.
@@ -298,7 +300,7 @@ private slots:
         // "Clear Logs" then "Yes" leaves "No Logs Found".
         QVERIFY(driver.click(QStringLiteral("Clear Logs")));
         QTRY_VERIFY(driver.findByAccessibleName(QStringLiteral("Yes")));
-        QTest::qWait(300);
+        app.play(300ms);
         QVERIFY(driver.click(QStringLiteral("Yes")));
         QTRY_VERIFY(driver.findByAccessibleName(QStringLiteral("No Logs Found")));
         QVERIFY2(runtime.qmlWarnings().isEmpty(), qPrintable(runtime.qmlWarnings().join('\n')));

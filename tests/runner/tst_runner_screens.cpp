@@ -13,6 +13,8 @@
 #include "ui/sheets/NotificationSheets.h"
 #include "ui/testcases/RunSucceeded.h"
 
+using namespace std::chrono_literals;
+
 using namespace tevra;
 
 namespace {
@@ -109,7 +111,7 @@ private slots:
         RunWindow app;
         QVERIFY(app.show());
         const auto watcher = app.placeWatcher();
-        QTest::qWait(50);
+        app.app.play(50ms);
         QVERIFY(app.openComponents().isEmpty());
 
         app.flag().set(true);
@@ -117,11 +119,11 @@ private slots:
         // Raised again while its sheet is up: still the one sheet.
         app.flag().set(false);
         app.flag().set(true);
-        QTest::qWait(50);
+        app.app.play(50ms);
         QCOMPARE(app.openComponents(), QStringList{QStringLiteral("SuccessSheet")});
 
         QTRY_VERIFY(app.driver().findByAccessibleName(QStringLiteral("Done")));
-        QTest::qWait(600);
+        app.app.play(600ms);
         QVERIFY(app.driver().click(QStringLiteral("Done")));
         QTRY_VERIFY(app.openComponents().isEmpty());
         QVERIFY(!app.flag().value());
@@ -141,7 +143,7 @@ private slots:
         const auto watcher = app.placeWatcher();
         app.flag().set(true);
         app.store().resetStatuses();
-        QTest::qWait(50);
+        app.app.play(50ms);
         QVERIFY(app.openComponents().isEmpty());
     }
 };

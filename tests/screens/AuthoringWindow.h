@@ -34,7 +34,7 @@ struct AuthoringWindow : AppWindow {
     TestCaseStore &store() { return context->holder<TestCaseStore>(); }
 
     bool waitFor(const QString &objectName) { return waitForObject(objectName); }
-    void settle() { QTest::qWait(600); }
+    void settle() { play(); }
     void type(const QString &text)
     {
         for (const QChar c : text)

@@ -16,6 +16,8 @@
 #include "ui/shell/RootNavigator.h"
 #include "ui/testcases/TestProgress.h"
 
+using namespace std::chrono_literals;
+
 using namespace tevra;
 
 Q_DECLARE_METATYPE(tevra::SheetPresentation)
@@ -34,7 +36,9 @@ struct SheetWindow : testing::AppWindow {
                                           return true;
                                       }));
                               },
-                          .dark = dark})
+                          .dark = dark,
+                          // A first run: the consent sheet's tests open it themselves.
+                          .consentAnswered = false})
     {
     }
 
@@ -43,7 +47,7 @@ struct SheetWindow : testing::AppWindow {
     {
         if (!QTest::qWaitFor([&] { return driver().findByObjectName(objectName) != nullptr; }))
             return false;
-        QTest::qWait(450);
+        play(450ms);
         return true;
     }
 
@@ -145,7 +149,7 @@ private slots:
         else
             app.driver().clickAt({600, 60});
         QTRY_COMPARE(app.navigator().openSheetCount(), dismissible ? 0 : 1);
-        QTest::qWait(50);
+        app.play(50ms);
         QCOMPARE(app.navigator().openSheetCount(), dismissible ? 0 : 1);
     }
 
@@ -312,7 +316,7 @@ private slots:
 
         QVERIFY(!app.navigator().sheets()->entries().constFirst().dismissible);
         app.driver().clickAt({600, 60});
-        QTest::qWait(50);
+        app.play(50ms);
         QCOMPARE(app.navigator().openSheetCount(), 1);
     }
 
@@ -469,10 +473,10 @@ private slots:
 
         const auto shoot = [&](const QString &objectName, const QString &name) {
             QVERIFY(app.sheetShown(objectName));
-            QTest::qWait(600);
+            app.play(600ms);
             QVERIFY(app.driver().screenshot(QStringLiteral("sheet-") + name + suffix));
             app.navigator().close();
-            QTest::qWait(50);
+            app.play(50ms);
         };
         BottomNotification question =
             notification(QStringLiteral("Delete Test Case"),

@@ -8,6 +8,8 @@
 #include "model/ModelJson.h"
 #include "ui/details/StepEditor.h"
 
+using namespace std::chrono_literals;
+
 using namespace tevra;
 using testing::AuthoringWindow;
 
@@ -51,7 +53,7 @@ struct EditorWindow : AuthoringWindow {
         QQuickItem *item = nullptr;
         if (!QTest::qWaitFor([&] { return (item = chip(label)) != nullptr; }))
             return false;
-        QTest::qWait(50);
+        play(50ms);
         item = chip(label);
         testing::QuickDriver::ensureVisible(item);
         driver().clickItem(item);
@@ -64,7 +66,7 @@ struct EditorWindow : AuthoringWindow {
         QQuickItem *item = nullptr;
         if (!QTest::qWaitFor([&] { return (item = driver().findByAccessibleName(field)) != nullptr; }))
             return QStringLiteral("<no field %1>").arg(field);
-        QTest::qWait(300); // the form's fade
+        play(300ms); // the form's fade
         driver().clickItem(item);
         QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
         if (text.isEmpty())
@@ -424,7 +426,7 @@ private slots:
             } else {
                 QVERIFY(app.driver().click(right));
             }
-            QTest::qWait(250);
+            app.play(250ms);
         }
         // At the end of the row only the way back is offered.
         QTRY_VERIFY(!app.driver().findByAccessibleName(right));
@@ -483,7 +485,7 @@ private slots:
                 QVERIFY(app.choose(QString::fromLatin1(choice)));
             QCOMPARE(app.fill(QStringLiteral("Widget Key"), QStringLiteral("slider")), QStringLiteral("slider"));
             QCOMPARE(app.fill(QStringLiteral("From X"), QStringLiteral("12.5")), QStringLiteral("12.5"));
-            QTest::qWait(300);
+            app.play(300ms);
             QVERIFY(app.driver().screenshot(dark ? QStringLiteral("stepeditor-drag-dark")
                                                  : QStringLiteral("stepeditor-drag")));
         }

@@ -10,6 +10,8 @@
 #include "core/Clock.h"
 #include "runner/TestRunner.h"
 
+using namespace std::chrono_literals;
+
 using namespace tevra;
 using testing::AuthoringWindow;
 
@@ -72,7 +74,7 @@ private slots:
         // The failure notification covers the page; behind it the rows keep
         // their final look.
         QVERIFY(app.waitForName(QStringLiteral("Test Step Failed")));
-        QTest::qWait(400);
+        app.play(400ms);
         const auto colour = [&](int step) { return app.stepCard(step)->property("color").value<QColor>(); };
         QCOMPARE(colour(2), QColor(QStringLiteral("#FF6E6E")));
         QVERIFY(colour(1) != colour(3));

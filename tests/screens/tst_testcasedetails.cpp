@@ -8,6 +8,8 @@
 #include "ui/details/TestCaseDetails.h"
 #include "ui/testcases/RunSucceeded.h"
 
+using namespace std::chrono_literals;
+
 using namespace tevra;
 using testing::AuthoringWindow;
 
@@ -184,8 +186,7 @@ private slots:
         selectTestCase(app, numbered(3));
         QVERIFY(app.show(details()));
         QVERIFY(app.waitForName(QStringLiteral("Step 3")));
-        app.settle();
-        QTest::qWait(1000); // the staggered entrances
+        app.play(1600ms); // the page's and the rows' staggered entrances
         QQuickItem *handle = app.driver().findByAccessibleName(QStringLiteral("Reorder Step %1").arg(from + 1));
         QVERIFY(handle);
         QQuickItem *row = app.driver().findByAccessibleName(QStringLiteral("Step %1").arg(from + 1));
@@ -195,7 +196,7 @@ private slots:
         const int steps = 12;
         for (int i = 1; i <= steps; ++i) {
             QTest::mouseMove(app.window(), start + QPoint(0, int(rows * pitch * i / steps)));
-            QTest::qWait(10);
+            app.play(16ms);
         }
         if (from == 0 && rows > 2)
             QVERIFY(app.driver().screenshot(QStringLiteral("testcasedetails-drag")));
@@ -308,7 +309,7 @@ private slots:
             app.store().setStepStatus(id, steps.at(3).stepId(), TevraTestStepStatus::error);
             QVERIFY(app.show(details()));
             QVERIFY(app.waitForName(QStringLiteral("Step 4")));
-            QTest::qWait(1400);
+            app.play(1400ms);
             QVERIFY(app.driver().screenshot(dark ? QStringLiteral("testcasedetails-dark")
                                                  : QStringLiteral("testcasedetails")));
         }

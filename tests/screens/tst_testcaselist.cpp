@@ -6,6 +6,8 @@
 #include "ui/testcases/ChosenCreationMethod.h"
 #include "ui/testcases/TestCaseActions.h"
 
+using namespace std::chrono_literals;
+
 using namespace tevra;
 using testing::AuthoringWindow;
 
@@ -146,8 +148,7 @@ private slots:
         QVERIFY(app.waitForName(QStringLiteral("10 Test Cases")));
         QVERIFY(!app.driver().findByAccessibleName(QStringLiteral("Add Test Case"))->isEnabled());
         QVERIFY(app.driver().findByAccessibleName(QStringLiteral("Import Test Case"))->isEnabled());
-        app.settle();
-        QTest::qWait(2000);
+        app.play(2600ms);
         QVERIFY(app.driver().screenshot(QStringLiteral("testcaselist-full")));
     }
 

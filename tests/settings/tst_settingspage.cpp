@@ -21,6 +21,8 @@
 #include "ui/controls/Appearance.h"
 #include "ui/shell/RootNavigator.h"
 
+using namespace std::chrono_literals;
+
 using namespace tevra;
 using namespace tevra::testing;
 
@@ -73,7 +75,6 @@ struct SettingsWindow : AppWindow {
                           .dark = dark,
                           .prepare =
                               [sdkPath](AppContext &built) {
-                                  await(built.holder<ShowAnalyticsConsent>().disable());
                                   await(built.holder<FlutterSdkPath>().set(sdkPath));
                                   built.holder<LogStore>().setConsoleWriter([](std::string_view) {});
                                   built.holder<FlutterToolDriver>().setConsoleWriter([](const QString &) {});
@@ -142,7 +143,7 @@ struct SettingsWindow : AppWindow {
                 return entry && entry != byObjectName(QStringLiteral("simulatorSelector")) && entry->height() > 0;
             }))
             return false;
-        QTest::qWait(300); // the list's entrance
+        play(300ms); // the list's entrance
         driver().clickItem(item(name));
         return context->holder<SelectedDevice>().nameText() == name;
     }
@@ -254,7 +255,7 @@ private slots:
             QVERIFY(app.driver().click(QStringLiteral("Manual Connect")));
         }
         QVERIFY(app.runUntil([&] { return app.connected(); }));
-        QTest::qWait(300); // the sheet's exit
+        app.play(300ms); // the sheet's exit
 
         const QString disconnect = automatic ? QStringLiteral("Disconnect & Stop App") : QStringLiteral("Disconnect");
         QCOMPARE(app.buttonText(), disconnect);
@@ -297,10 +298,10 @@ private slots:
         QTRY_COMPARE(app.navigator().openSheetCount(), 1);
         QCOMPARE(app.navigator().sheets()->entries().constFirst().content.properties.value("title").toString(),
                  QStringLiteral("No Devices Found"));
-        QTest::qWait(450); // the sheet's entrance
+        app.play(450ms); // the sheet's entrance
         QVERIFY(app.driver().click(QStringLiteral("Dismiss")));
         QTRY_COMPARE(app.navigator().openSheetCount(), 0);
-        QTest::qWait(300);
+        app.play(300ms);
 
         // Loading an empty list: a spinner in place of the selector.
         sdk.setDevices({{"phone-a", "Phone A"}, {"phone-b", "Phone B"}});
@@ -337,7 +338,7 @@ private slots:
             "Share anonymous usage data & crash reports. This helps us identify bugs and prioritize features.");
         // Tall enough to show the whole page without scrolling.
         app.runtime->window()->resize(1200, 1100);
-        QTest::qWait(100);
+        app.play(100ms);
         QQuickItem *toggle = app.byObjectName(QStringLiteral("telemetrySwitch"));
         QVERIFY(toggle);
         QVERIFY(!toggle->property("checked").toBool());
@@ -366,7 +367,7 @@ private slots:
         QVERIFY(app.context->holder<CrashReporter>().isCollectionEnabled());
         QVERIFY(app.context->holder<AnalyticsClient>().isCollectionEnabled());
         QCOMPARE(seen, QStringList{"1 1 1 1"});
-        QTest::qWait(200); // the switch's slide
+        app.play(200ms); // the switch's slide
         QVERIFY(app.driver().screenshot(QStringLiteral("settings-telemetry-on")));
 
         // The explanation is part of the switch.

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSize>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,12 +18,14 @@
 #include "app/Startup.h"
 #include "core/AppContext.h"
 #include "core/Clock.h"
+#include "core/SettingHolders.h"
 #include "core/SettingsStore.h"
 #include "support/Await.h"
 #include "support/QuickDriver.h"
 #include "support/TestSettings.h"
 #include "ui/controls/AnimationRuntime.h"
 #include "ui/controls/Appearance.h"
+#include "ui/controls/ClockAnimationDriver.h"
 #include "ui/shell/RootNavigator.h"
 
 namespace tevra::testing {
@@ -34,13 +40,17 @@ struct AppWindowSetup {
     std::optional<bool> dark{};
     // Off when the test runs start-up itself, which does both.
     bool loadPreferences = true;
+    // With the preferences: the consent prompt was answered on an earlier
+    // run, so it does not come up over the page when the clock moves.
+    bool consentAnswered = true;
     bool findScenes = true;
     // After the preferences are loaded, before the engine is built.
     std::function<void(AppContext &)> prepare{};
 };
 
 // The app's real window on virtual time, built the way every GUI test
-// builds it: a test context; the holders the test puts in place before
+// builds it: a test context, whose clock also drives the window's
+// animations; the holders the test puts in place before
 // anything reads them; the light or dark look; the preferences loaded and
 // the animation scenes found (as start-up does before anything shows); then
 // the runtime with its QML engine. The window itself comes with show().
@@ -49,13 +59,27 @@ public:
     using Setup = AppWindowSetup;
 
     AppWindow() : AppWindow(Setup{}) {}
-    explicit AppWindow(Setup setup) : context(makeTestContext())
+    explicit AppWindow(Setup setup)
+        : context(makeTestContext()), animations(std::make_unique<ClockAnimationDriver>(context->clock()))
     {
+        animations->install();
+        // While the test waits in the event loop for something the window
+        // shows, the animations go on (faster than in real life); only
+        // play() and until() move the application's clock with them.
+        m_waitingFrames.setInterval(1);
+        QObject::connect(&m_waitingFrames, &QTimer::timeout, [this] {
+            if (!m_playing)
+                animations->playFrameOutsideClock();
+        });
+        m_waitingFrames.start();
         if (setup.install)
             setup.install(*context);
         context->holder<Appearance>().setOverride(setup.dark);
-        if (setup.loadPreferences)
+        if (setup.loadPreferences) {
             await(context->holder<SettingsStore>().load());
+            if (setup.consentAnswered)
+                await(context->holder<ShowAnalyticsConsent>().disable());
+        }
         if (setup.prepare)
             setup.prepare(*context);
         if (setup.findScenes)
@@ -66,6 +90,8 @@ public:
     {
         // The engine first: its items still read the holders as they go.
         runtime.reset();
+        m_waitingFrames.stop();
+        animations.reset();
         context.reset();
     }
     AppWindow(const AppWindow &) = delete;
@@ -89,6 +115,29 @@ public:
         return QTest::qWaitFor([this] { return context->holder<AppStartup>().isRunning(); });
     }
 
+    // Lets `span` of virtual time pass a frame at a time, as a user would
+    // see it: the animations and the application's pauses move together,
+    // and between frames the window lays itself out and queued work runs.
+    void play(std::chrono::milliseconds span = std::chrono::milliseconds(600))
+    {
+        using namespace std::chrono_literals;
+        for (auto left = span; left > 0ms; left -= kFrame)
+            playFrame(std::min(left, kFrame));
+    }
+    // Plays frames until `done` holds, for at most `limit` of virtual time:
+    // for what the window shows once an entrance or exit is over.
+    [[nodiscard]] bool until(const std::function<bool()> &done,
+                             std::chrono::milliseconds limit = std::chrono::seconds(10))
+    {
+        using namespace std::chrono_literals;
+        for (auto left = limit; left > 0ms; left -= kFrame) {
+            if (done())
+                return true;
+            playFrame(std::min(left, kFrame));
+        }
+        return done();
+    }
+
     QQuickWindow *window() const { return runtime->window(); }
     QuickDriver driver() const { return QuickDriver(runtime->window()); }
     RootNavigator &navigator() { return context->holder<RootNavigator>(); }
@@ -96,16 +145,36 @@ public:
 
     bool waitForObject(const QString &objectName)
     {
-        return QTest::qWaitFor([&] { return driver().findByObjectName(objectName) != nullptr; });
+        return until([&] { return driver().findByObjectName(objectName) != nullptr; });
     }
     QQuickItem *waitForName(const QString &name)
     {
         QQuickItem *item = nullptr;
-        (void)QTest::qWaitFor([&] { return (item = driver().findByAccessibleName(name)) != nullptr; });
+        (void)until([&] { return (item = driver().findByAccessibleName(name)) != nullptr; });
         return item;
     }
 
+    static constexpr std::chrono::milliseconds kFrame{16};
+
+private:
+    // One frame: the clock moves, then the window and the event loop catch
+    // up, with a moment for work outside the process (a child process, a
+    // socket) to answer.
+    void playFrame(std::chrono::milliseconds span)
+    {
+        m_playing = true;
+        clock().advance(span);
+        QTest::qWait(1);
+        m_playing = false;
+    }
+
+    QTimer m_waitingFrames;
+    bool m_playing = false;
+
+public:
+
     std::unique_ptr<AppContext> context;
+    std::unique_ptr<ClockAnimationDriver> animations;
     std::unique_ptr<AppRuntime> runtime;
 };
 

@@ -9,7 +9,7 @@ Rectangle {
     id: page
     objectName: "logsPage"
 
-    readonly property bool loggingOn: LoggingEnabled.value
+    readonly property bool loggingOn: LogsScreen.loggingOn
 
     color: Theme.surface
 
@@ -53,25 +53,25 @@ Rectangle {
                 id: levelFilter
                 objectName: "levelFilter"
                 enabled: page.loggingOn
-                model: LogLevelFilter.items
-                currentIndex: LogLevelFilter.index
+                model: LogsScreen.levels
+                currentIndex: LogsScreen.levelIndex
                 implicitWidth: 150
                 implicitHeight: 40
                 Accessible.name: "Filter By"
-                onActivated: (index) => LogLevelFilter.index = index
+                onActivated: (index) => LogsScreen.levelIndex = index
             }
             TextField {
                 id: search
                 objectName: "searchField"
                 Layout.fillWidth: true
                 enabled: page.loggingOn
-                text: LogSearchText.fieldText
+                text: LogsScreen.searchFieldText
                 placeholderText: "Search logs..."
                 implicitHeight: 40
                 leftPadding: 38
                 rightPadding: clearSearch.visible ? 40 : 12
                 Accessible.name: placeholderText
-                onTextEdited: LogSearchText.edit(text)
+                onTextEdited: LogsScreen.editSearch(text)
 
                 Label {
                     anchors.left: parent.left
@@ -87,12 +87,12 @@ Rectangle {
                     id: clearSearch
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: LogSearchText.text.length > 0 && page.loggingOn
+                    visible: LogsScreen.searchText.length > 0 && page.loggingOn
                     text: "close"
                     font.family: Theme.iconFontFamily
                     font.pixelSize: 18
                     Accessible.name: "Clear search"
-                    onClicked: LogSearchText.clear()
+                    onClicked: LogsScreen.clearSearch()
                 }
             }
             AppButton {
@@ -150,7 +150,7 @@ Rectangle {
             Column {
                 anchors.centerIn: parent
                 spacing: 12
-                visible: page.loggingOn && VisibleLogEntries.count === 0
+                visible: page.loggingOn && LogsScreen.entryCount === 0
                 Label {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "No Logs Found"
@@ -171,10 +171,10 @@ Rectangle {
                 objectName: "logList"
                 anchors.fill: parent
                 anchors.margins: 12
-                visible: page.loggingOn && VisibleLogEntries.count > 0
+                visible: page.loggingOn && LogsScreen.entryCount > 0
                 clip: true
                 spacing: 8
-                model: VisibleLogEntries
+                model: LogsScreen.entries
                 reuseItems: true
                 ScrollBar.vertical: ScrollBar {}
                 Accessible.role: Accessible.List

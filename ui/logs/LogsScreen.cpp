@@ -6,6 +6,7 @@
 #include "core/AppContext.h"
 #include "core/Async.h"
 #include "core/FileDialogs.h"
+#include "core/SettingHolders.h"
 #include "logging/LogStore.h"
 #include "ui/sheets/NotificationSheets.h"
 
@@ -64,11 +65,6 @@ QStringList logExtensions()
 
 LogLevelFilter::LogLevelFilter(AppContext &) {}
 
-LogLevelFilter *LogLevelFilter::create(QQmlEngine *engine, QJSEngine *)
-{
-    return AppContext::singletonFor<LogLevelFilter>(engine);
-}
-
 void LogLevelFilter::set(std::optional<LogLevel> level)
 {
     if (m_value == level)
@@ -101,11 +97,6 @@ QStringList LogLevelFilter::items()
 
 LogSearchText::LogSearchText(AppContext &) {}
 
-LogSearchText *LogSearchText::create(QQmlEngine *engine, QJSEngine *)
-{
-    return AppContext::singletonFor<LogSearchText>(engine);
-}
-
 void LogSearchText::edit(const QString &text)
 {
     if (m_fieldText != text) {
@@ -123,23 +114,24 @@ void LogSearchText::clear()
     edit(QString());
 }
 
-VisibleLogEntries::VisibleLogEntries(AppContext &context) : m_context(context)
+VisibleLogEntries::VisibleLogEntries(AppContext &context)
+    : VisibleLogEntries(context.holder<LogStore>(), context.holder<LogLevelFilter>(), context.holder<LogSearchText>())
 {
-    setSourceModel(context.holder<LogStore>().historyModel());
+}
+
+VisibleLogEntries::VisibleLogEntries(LogStore &store, LogLevelFilter &level, LogSearchText &search)
+    : m_store(store), m_level(level), m_search(search)
+{
+    setSourceModel(store.historyModel());
     const auto refilter = [this] {
         invalidateFilter();
         emit countChanged();
     };
-    connect(&context.holder<LogLevelFilter>(), &LogLevelFilter::valueChanged, this, refilter);
-    connect(&context.holder<LogSearchText>(), &LogSearchText::textChanged, this, refilter);
+    connect(&level, &LogLevelFilter::valueChanged, this, refilter);
+    connect(&search, &LogSearchText::textChanged, this, refilter);
     connect(this, &QAbstractItemModel::rowsInserted, this, &VisibleLogEntries::countChanged);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &VisibleLogEntries::countChanged);
     connect(this, &QAbstractItemModel::modelReset, this, &VisibleLogEntries::countChanged);
-}
-
-VisibleLogEntries *VisibleLogEntries::create(QQmlEngine *engine, QJSEngine *)
-{
-    return AppContext::singletonFor<VisibleLogEntries>(engine);
 }
 
 bool VisibleLogEntries::isVisible(const LogEntry &entry, std::optional<LogLevel> level, const QString &search)
@@ -156,14 +148,32 @@ bool VisibleLogEntries::isVisible(const LogEntry &entry, std::optional<LogLevel>
 
 bool VisibleLogEntries::filterAcceptsRow(int sourceRow, const QModelIndex &) const
 {
-    const std::deque<LogEntry> &history = m_context.holder<LogStore>().history();
+    const std::deque<LogEntry> &history = m_store.history();
     if (sourceRow < 0 || std::size_t(sourceRow) >= history.size())
         return false;
-    return isVisible(history[std::size_t(sourceRow)], m_context.holder<LogLevelFilter>().value(),
-                     m_context.holder<LogSearchText>().text());
+    return isVisible(history[std::size_t(sourceRow)], m_level.value(), m_search.text());
 }
 
-LogsScreen::LogsScreen(AppContext &context) : m_context(context) {}
+LogsScreen::LogsScreen(AppContext &context)
+    : LogsScreen(Parts{context, context.holder<LogStore>(), context.holder<LoggingEnabled>(),
+                       context.holder<LogLevelFilter>(), context.holder<LogSearchText>(),
+                       context.holder<VisibleLogEntries>(), context.holder<FileDialogs>()})
+{
+}
+
+LogsScreen::LogsScreen(Parts parts) : m_parts(parts)
+{
+    connect(&m_parts.logging, &LoggingEnabled::valueChanged, this, &LogsScreen::loggingOnChanged);
+    connect(&m_parts.level, &LogLevelFilter::valueChanged, this, &LogsScreen::levelIndexChanged);
+    connect(&m_parts.search, &LogSearchText::textChanged, this, &LogsScreen::searchTextChanged);
+    connect(&m_parts.search, &LogSearchText::fieldTextChanged, this, &LogsScreen::searchFieldTextChanged);
+    connect(&m_parts.entries, &VisibleLogEntries::countChanged, this, &LogsScreen::entryCountChanged);
+}
+
+bool LogsScreen::isLoggingOn() const
+{
+    return m_parts.logging.value();
+}
 
 LogsScreen *LogsScreen::create(QQmlEngine *engine, QJSEngine *)
 {
@@ -192,11 +202,10 @@ void LogsScreen::exportLogs()
 
 QCoro::Task<> LogsScreen::exportLogsTask()
 {
-    AppContext &context = m_context;
-    const QString text = exportText(context.holder<LogStore>().history());
+    AppContext &context = m_parts.sheets;
+    const QString text = exportText(m_parts.store.history());
     const QString name = suggestedFileName(QDateTime::currentMSecsSinceEpoch());
-    const std::optional<QString> path =
-        co_await context.holder<FileDialogs>().saveFile(saveDialogTitle(), name, logExtensions());
+    const std::optional<QString> path = co_await m_parts.dialogs.saveFile(saveDialogTitle(), name, logExtensions());
     if (!path)
         co_return;
     try {
@@ -214,10 +223,9 @@ void LogsScreen::confirmClearLogs()
     question.title = QStringLiteral("Clear Logs");
     question.message = QStringLiteral("Are you sure you want to clear all logs?");
     question.type = BottomNotificationType::yesNo;
-    AppContext &context = m_context;
     // Clearing the history empties the list the screen follows row by row.
-    question.onYes = [&context] { context.holder<LogStore>().clearHistory(); };
-    openNotificationSheet(context, question);
+    question.onYes = [&store = m_parts.store] { store.clearHistory(); };
+    openNotificationSheet(m_parts.sheets, question);
 }
 
 } // namespace tevra

@@ -15,19 +15,19 @@
 namespace tevra {
 
 class AppContext;
+class FileDialogs;
+class LogStore;
+class LoggingEnabled;
 
 // The level the logs screen lists; none lists every level. Kept for the run,
 // so the choice survives leaving the page.
 class LogLevelFilter : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     // 0 is "All Logs", then one item per level in the filter order.
     Q_PROPERTY(int index READ index WRITE setIndex NOTIFY valueChanged)
     Q_PROPERTY(QStringList items READ items CONSTANT)
 public:
     explicit LogLevelFilter(AppContext &context);
-    static LogLevelFilter *create(QQmlEngine *engine, QJSEngine *);
 
     std::optional<LogLevel> value() const { return m_value; }
     void set(std::optional<LogLevel> level);
@@ -46,13 +46,10 @@ private:
 // The text the logs screen searches for, and the search field's own text.
 class LogSearchText : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
     Q_PROPERTY(QString fieldText READ fieldText NOTIFY fieldTextChanged)
 public:
     explicit LogSearchText(AppContext &context);
-    static LogSearchText *create(QQmlEngine *engine, QJSEngine *);
 
     QString text() const { return m_text; }
     QString fieldText() const { return m_fieldText; }
@@ -75,12 +72,10 @@ private:
 // message or title contains the search text, ignoring case, oldest first.
 class VisibleLogEntries : public QSortFilterProxyModel {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     explicit VisibleLogEntries(AppContext &context);
-    static VisibleLogEntries *create(QQmlEngine *engine, QJSEngine *);
+    VisibleLogEntries(LogStore &store, LogLevelFilter &level, LogSearchText &search);
 
     int count() const { return rowCount(); }
 
@@ -93,17 +88,54 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 
 private:
-    AppContext &m_context;
+    LogStore &m_store;
+    LogLevelFilter &m_level;
+    LogSearchText &m_search;
 };
 
-// The logs screen's two operations.
+// The logs screen's backend: everything the page shows (whether logging is
+// on, the level filter, the search text, the listed entries) and its
+// operations.
 class LogsScreen : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(bool loggingOn READ isLoggingOn NOTIFY loggingOnChanged)
+    // "All Logs", then one item per level in the filter order.
+    Q_PROPERTY(QStringList levels READ levels CONSTANT)
+    Q_PROPERTY(int levelIndex READ levelIndex WRITE setLevelIndex NOTIFY levelIndexChanged)
+    // What the list is narrowed to, and what the search field shows.
+    Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
+    Q_PROPERTY(QString searchFieldText READ searchFieldText NOTIFY searchFieldTextChanged)
+    Q_PROPERTY(QAbstractItemModel *entries READ entries CONSTANT)
+    Q_PROPERTY(int entryCount READ entryCount NOTIFY entryCountChanged)
 public:
+    // What the screen works with. Sheets open through the context.
+    struct Parts {
+        AppContext &sheets;
+        LogStore &store;
+        LoggingEnabled &logging;
+        LogLevelFilter &level;
+        LogSearchText &search;
+        VisibleLogEntries &entries;
+        FileDialogs &dialogs;
+    };
     explicit LogsScreen(AppContext &context);
+    explicit LogsScreen(Parts parts);
     static LogsScreen *create(QQmlEngine *engine, QJSEngine *);
+
+    bool isLoggingOn() const;
+    static QStringList levels() { return LogLevelFilter::items(); }
+    int levelIndex() const { return m_parts.level.index(); }
+    void setLevelIndex(int index) { m_parts.level.setIndex(index); }
+    QString searchText() const { return m_parts.search.text(); }
+    QString searchFieldText() const { return m_parts.search.fieldText(); }
+    QAbstractItemModel *entries() const { return &m_parts.entries; }
+    int entryCount() const { return m_parts.entries.count(); }
+
+    // Every edit of the search field, and its clear button.
+    Q_INVOKABLE void editSearch(const QString &text) { m_parts.search.edit(text); }
+    Q_INVOKABLE void clearSearch() { m_parts.search.clear(); }
 
     // Writes every recorded entry to a text file the user chooses.
     Q_INVOKABLE void exportLogs();
@@ -115,8 +147,15 @@ public:
     static QString exportText(const std::deque<LogEntry> &history);
     static QString suggestedFileName(qint64 millisecondsSinceEpoch);
 
+signals:
+    void loggingOnChanged();
+    void levelIndexChanged();
+    void searchTextChanged();
+    void searchFieldTextChanged();
+    void entryCountChanged();
+
 private:
-    AppContext &m_context;
+    Parts m_parts;
 };
 
 } // namespace tevra
