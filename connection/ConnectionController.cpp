@@ -24,11 +24,6 @@ const QString kFolderChooserTitle = QStringLiteral("Select the Project Folder of
 
 ConnectionController::ConnectionController(AppContext &context) : m_context(context) {}
 
-ConnectionController *ConnectionController::create(QQmlEngine *engine, QJSEngine *)
-{
-    return AppContext::singletonFor<ConnectionController>(engine);
-}
-
 void ConnectionController::setConsoleWriter(ConsoleWriter writer)
 {
     m_console = std::move(writer);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QQmlEngine>
 #include <QString>
 
 #include <chrono>
@@ -23,8 +22,6 @@ class AppContext;
 // URL field's text.
 class ConnectionController : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 public:
     // Between the folder chooser closing and the progress sheet opening.
     static constexpr std::chrono::milliseconds kSheetDelay{50};
@@ -39,7 +36,6 @@ public:
     static constexpr char kNoDevice[] = "No simulator selected.";
 
     explicit ConnectionController(AppContext &context);
-    static ConnectionController *create(QQmlEngine *engine, QJSEngine *);
 
     // The connect button: logs the attempt and connects in the chosen mode.
     // Reports its own failures; the task itself never fails.

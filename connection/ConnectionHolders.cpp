@@ -25,11 +25,6 @@ std::optional<ConnectionType> connectionTypeNamed(QStringView name)
 
 CurrentConnectionType::CurrentConnectionType(AppContext &) {}
 
-CurrentConnectionType *CurrentConnectionType::create(QQmlEngine *engine, QJSEngine *)
-{
-    return AppContext::singletonFor<CurrentConnectionType>(engine);
-}
-
 void CurrentConnectionType::set(ConnectionType type)
 {
     if (m_value == type)
@@ -51,17 +46,7 @@ IsManualConnection::IsManualConnection(AppContext &context)
     });
 }
 
-IsManualConnection *IsManualConnection::create(QQmlEngine *engine, QJSEngine *)
-{
-    return AppContext::singletonFor<IsManualConnection>(engine);
-}
-
 ConnectReady::ConnectReady(AppContext &) {}
-
-ConnectReady *ConnectReady::create(QQmlEngine *engine, QJSEngine *)
-{
-    return AppContext::singletonFor<ConnectReady>(engine);
-}
 
 void ConnectReady::set(bool value)
 {
@@ -72,11 +57,6 @@ void ConnectReady::set(bool value)
 }
 
 VmServiceUrlField::VmServiceUrlField(AppContext &) {}
-
-VmServiceUrlField *VmServiceUrlField::create(QQmlEngine *engine, QJSEngine *)
-{
-    return AppContext::singletonFor<VmServiceUrlField>(engine);
-}
 
 void VmServiceUrlField::setText(const QString &text)
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QQmlEngine>
 #include <QString>
 
 #include <optional>
@@ -24,13 +23,10 @@ std::optional<ConnectionType> connectionTypeNamed(QStringView name);
 // The chosen connection type; every run starts in manual. Not stored.
 class CurrentConnectionType : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     // "auto" or "manual"
     Q_PROPERTY(QString name READ name NOTIFY changed)
 public:
     explicit CurrentConnectionType(AppContext &context);
-    static CurrentConnectionType *create(QQmlEngine *engine, QJSEngine *);
 
     ConnectionType value() const { return m_value; }
     QString name() const { return connectionTypeName(m_value); }
@@ -46,12 +42,9 @@ private:
 // Whether CurrentConnectionType is manual; follows it.
 class IsManualConnection : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool value READ value NOTIFY changed)
 public:
     explicit IsManualConnection(AppContext &context);
-    static IsManualConnection *create(QQmlEngine *engine, QJSEngine *);
 
     bool value() const { return m_value; }
 
@@ -66,12 +59,9 @@ private:
 // type go (the selected device is the other half).
 class ConnectReady : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool value READ value NOTIFY changed)
 public:
     explicit ConnectReady(AppContext &context);
-    static ConnectReady *create(QQmlEngine *engine, QJSEngine *);
 
     bool value() const { return m_value; }
     void set(bool value);
@@ -87,12 +77,9 @@ private:
 // user typed, or the address a launch reported.
 class VmServiceUrlField : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
 public:
     explicit VmServiceUrlField(AppContext &context);
-    static VmServiceUrlField *create(QQmlEngine *engine, QJSEngine *);
 
     QString text() const { return m_text; }
     void setText(const QString &text);

@@ -34,14 +34,6 @@ DeviceInfo DeviceInfo::fromJson(const ordered_json &element)
 
 DeviceList::DeviceList(AppContext &context) : m_context(context) {}
 
-DeviceList *DeviceList::create(QQmlEngine *engine, QJSEngine *)
-{
-    DeviceList *list = AppContext::singletonFor<DeviceList>(engine);
-    if (list)
-        list->ensureLoaded();
-    return list;
-}
-
 int DeviceList::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_devices.size());
@@ -137,11 +129,6 @@ void DeviceList::replaceDevices(QList<DeviceInfo> devices)
 }
 
 SelectedDevice::SelectedDevice(AppContext &context) : m_context(context) {}
-
-SelectedDevice *SelectedDevice::create(QQmlEngine *engine, QJSEngine *)
-{
-    return AppContext::singletonFor<SelectedDevice>(engine);
-}
 
 void SelectedDevice::select(const DeviceInfo &device)
 {

@@ -3,7 +3,6 @@
 #include <QAbstractListModel>
 #include <QList>
 #include <QObject>
-#include <QQmlEngine>
 #include <QString>
 
 #include <chrono>
@@ -31,13 +30,11 @@ struct DeviceInfo {
     friend bool operator==(const DeviceInfo &, const DeviceInfo &) = default;
 };
 
-// The devices the Flutter tool offers, loaded the first time something
-// watches the list and again on refresh(). While loading it keeps showing
+// The devices the Flutter tool offers, loaded the first time the settings
+// screen shows (ensureLoaded()) and again on refresh(). While loading it keeps showing
 // the previous devices; a failed load shows none.
 class DeviceList : public QAbstractListModel {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
     Q_PROPERTY(bool loading READ isLoading NOTIFY statusChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY statusChanged)
@@ -53,8 +50,6 @@ public:
     static constexpr std::chrono::milliseconds kRefreshDelay{1000};
 
     explicit DeviceList(AppContext &context);
-    // The QML side watching the list for the first time loads it.
-    static DeviceList *create(QQmlEngine *engine, QJSEngine *);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -91,14 +86,11 @@ private:
 // The device the user picked in the selector; none at the start of a run.
 class SelectedDevice : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool isSet READ isSet NOTIFY valueChanged)
     Q_PROPERTY(QString id READ idText NOTIFY valueChanged)
     Q_PROPERTY(QString name READ nameText NOTIFY valueChanged)
 public:
     explicit SelectedDevice(AppContext &context);
-    static SelectedDevice *create(QQmlEngine *engine, QJSEngine *);
 
     const std::optional<DeviceInfo> &value() const { return m_value; }
     bool isSet() const { return m_value.has_value(); }

@@ -47,11 +47,6 @@ ShowAnalyticsConsent::ShowAnalyticsConsent(AppContext &context)
 {
 }
 
-ShowAnalyticsConsent *ShowAnalyticsConsent::create(QQmlEngine *engine, QJSEngine *)
-{
-    return AppContext::singletonFor<ShowAnalyticsConsent>(engine);
-}
-
 QCoro::Task<> ShowAnalyticsConsent::disable()
 {
     co_await m_store.setBool(QString::fromLatin1(prefkeys::kShowAnalyticsConsent), false);
@@ -65,11 +60,6 @@ void ShowAnalyticsConsent::requestDisable()
 
 LoggingEnabled::LoggingEnabled(AppContext &) : BoolSetting(false) {}
 
-LoggingEnabled *LoggingEnabled::create(QQmlEngine *engine, QJSEngine *)
-{
-    return AppContext::singletonFor<LoggingEnabled>(engine);
-}
-
 void LoggingEnabled::toggle()
 {
     replace(!value());
@@ -78,11 +68,6 @@ void LoggingEnabled::toggle()
 FlutterSdkPathField::FlutterSdkPathField(AppContext &context)
     : m_text(context.holder<FlutterSdkPath>().valueOrEmpty())
 {
-}
-
-FlutterSdkPathField *FlutterSdkPathField::create(QQmlEngine *engine, QJSEngine *)
-{
-    return AppContext::singletonFor<FlutterSdkPathField>(engine);
 }
 
 void FlutterSdkPathField::setText(const QString &text)
@@ -99,11 +84,6 @@ FlutterSdkPath::FlutterSdkPath(AppContext &context)
 {
 }
 
-FlutterSdkPath *FlutterSdkPath::create(QQmlEngine *engine, QJSEngine *)
-{
-    return AppContext::singletonFor<FlutterSdkPath>(engine);
-}
-
 QCoro::Task<> FlutterSdkPath::set(QString path)
 {
     if (m_value != path) {
@@ -117,11 +97,6 @@ QCoro::Task<> FlutterSdkPath::set(QString path)
 void FlutterSdkPath::requestSet(const QString &path)
 {
     startDetached(set(path));
-}
-
-SettingsLimits *SettingsLimits::create(QQmlEngine *engine, QJSEngine *)
-{
-    return AppContext::singletonFor<SettingsLimits>(engine);
 }
 
 } // namespace tevra

@@ -62,11 +62,8 @@ private:
 // show_analytics_consent (missing counts as true). Only ever switched off.
 class ShowAnalyticsConsent : public BoolSetting {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 public:
     explicit ShowAnalyticsConsent(AppContext &context);
-    static ShowAnalyticsConsent *create(QQmlEngine *engine, QJSEngine *);
 
     QCoro::Task<> disable();
     Q_INVOKABLE void requestDisable();
@@ -78,11 +75,8 @@ private:
 // Test logging: off at every launch, never persisted.
 class LoggingEnabled : public BoolSetting {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 public:
     explicit LoggingEnabled(AppContext &context);
-    static LoggingEnabled *create(QQmlEngine *engine, QJSEngine *);
 
     Q_INVOKABLE void toggle();
 };
@@ -91,12 +85,9 @@ public:
 // and can be edited freely.
 class FlutterSdkPathField : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
 public:
     explicit FlutterSdkPathField(AppContext &context);
-    static FlutterSdkPathField *create(QQmlEngine *engine, QJSEngine *);
 
     QString text() const { return m_text; }
     void setText(const QString &text);
@@ -112,13 +103,10 @@ private:
 // tool that runs is <path>/bin/flutter.
 class FlutterSdkPath : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QString value READ valueOrEmpty NOTIFY valueChanged)
     Q_PROPERTY(bool isSet READ isSet NOTIFY valueChanged)
 public:
     explicit FlutterSdkPath(AppContext &context);
-    static FlutterSdkPath *create(QQmlEngine *engine, QJSEngine *);
 
     const std::optional<QString> &value() const { return m_value; }
     QString valueOrEmpty() const { return m_value.value_or(QString()); }
@@ -139,8 +127,6 @@ private:
 // The fixed limits of the test case store.
 class SettingsLimits : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(int maxTestCases READ maxTestCases CONSTANT)
     Q_PROPERTY(int maxStepsPerTestCase READ maxStepsPerTestCase CONSTANT)
 public:
@@ -148,7 +134,6 @@ public:
     static constexpr int kMaxStepsPerTestCase = 20;
 
     explicit SettingsLimits(AppContext &) {}
-    static SettingsLimits *create(QQmlEngine *engine, QJSEngine *);
 
     int maxTestCases() const { return kMaxTestCases; }
     int maxStepsPerTestCase() const { return kMaxStepsPerTestCase; }

@@ -11,8 +11,8 @@ Rectangle {
     objectName: "settingsPage"
     color: Theme.surface
 
-    readonly property bool connected: CurrentConnectivity.connected
-    readonly property bool manual: IsManualConnection.value
+    readonly property bool connected: SettingsScreen.connected
+    readonly property bool manual: SettingsScreen.manual
     readonly property color dimInk: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.5)
 
     // A section's title bar.
@@ -212,7 +212,7 @@ Rectangle {
                         Accessible.name: text
                         Accessible.checkable: true
                         Accessible.checked: checked
-                        onClicked: ConnectionController.chooseConnectionType("manual")
+                        onClicked: SettingsScreen.chooseConnectionType("manual")
                     }
                     RadioButton {
                         text: "Auto"
@@ -221,7 +221,7 @@ Rectangle {
                         Accessible.name: text
                         Accessible.checkable: true
                         Accessible.checked: checked
-                        onClicked: ConnectionController.chooseConnectionType("auto")
+                        onClicked: SettingsScreen.chooseConnectionType("auto")
                     }
                 }
 
@@ -235,10 +235,10 @@ Rectangle {
                         objectName: "vmServiceUrlField"
                         iconName: "link"
                         accessibleLabel: "Dart VM Service URL"
-                        text: VmServiceUrlField.text
+                        text: SettingsScreen.vmServiceUrl
                         placeholderText: page.manual ? "Enter the Dart VM Service URL" : "Select a simulator"
                         enabled: page.manual && !page.connected
-                        onTextEdited: ConnectionController.editUrl(text)
+                        onTextEdited: SettingsScreen.editUrl(text)
                     }
                     AppButton {
                         Layout.preferredHeight: 50
@@ -247,9 +247,8 @@ Rectangle {
                         text: page.connected ? (page.manual ? "Disconnect" : "Disconnect & Stop App")
                                              : (page.manual ? "Manual Connect" : "Auto Connect")
                         fill: page.connected ? Theme.failed : Theme.passed
-                        enabled: page.connected || (ConnectReady.value && SelectedDevice.isSet)
-                        onClicked: page.connected ? ConnectionController.endConnection()
-                                                  : ConnectionController.requestConnection()
+                        enabled: page.connected || SettingsScreen.canConnect
+                        onClicked: SettingsScreen.connectOrDisconnect()
                     }
                 }
 
@@ -264,7 +263,7 @@ Rectangle {
                         iconName: "folder"
                         accessibleLabel: "Flutter SDK Path"
                         readOnly: true
-                        text: FlutterSdkPathField.text
+                        text: SettingsScreen.flutterSdkPath
                         placeholderText: "Select the Flutter SDK Root Directory"
                         enabled: !page.connected
                     }
@@ -320,16 +319,16 @@ Rectangle {
                         Layout.fillWidth: true
                         Layout.preferredHeight: 50
                         visible: !SettingsScreen.waitingForDevices
-                        model: DeviceList
+                        model: SettingsScreen.devices
                         textRole: "name"
                         currentIndex: SettingsScreen.selectedDeviceRow
                         displayText: currentIndex < 0 ? "-- Select Simulator--" : currentText
-                        enabled: !page.connected && !DeviceList.loading
+                        enabled: !page.connected && !SettingsScreen.devicesLoading
                         font.pixelSize: Theme.bodySize
                         leftPadding: 16
                         Accessible.name: "Available Simulators"
                         Accessible.description: displayText
-                        onActivated: (index) => SelectedDevice.selectRow(index)
+                        onActivated: (index) => SettingsScreen.selectDeviceRow(index)
 
                         contentItem: Label {
                             text: devices.displayText
@@ -359,11 +358,11 @@ Rectangle {
                     AppButton {
                         Layout.preferredHeight: 50
                         Layout.minimumWidth: 200
-                        text: DeviceList.loading ? "Refreshing..." : "Refresh Simulators"
-                        busy: DeviceList.loading
+                        text: SettingsScreen.devicesLoading ? "Refreshing..." : "Refresh Simulators"
+                        busy: SettingsScreen.devicesLoading
                         fill: Theme.inProgress
-                        enabled: !page.connected && !DeviceList.loading
-                        onClicked: DeviceList.requestRefresh()
+                        enabled: !page.connected && !SettingsScreen.devicesLoading
+                        onClicked: SettingsScreen.refreshDevices()
                     }
                 }
 
@@ -371,27 +370,27 @@ Rectangle {
                 SettingSwitch {
                     switchName: "loggingSwitch"
                     text: "Enable test logging. This will show test cases, steps, and results in the Logs tab."
-                    checkedValue: LoggingEnabled.value
-                    onActivated: LoggingEnabled.toggle()
+                    checkedValue: SettingsScreen.loggingOn
+                    onActivated: SettingsScreen.toggleLogging()
                 }
 
                 SectionTitle { text: "Privacy & Performance" }
                 SettingSwitch {
                     switchName: "telemetrySwitch"
                     text: "Share anonymous usage data & crash reports. This helps us identify bugs and prioritize features."
-                    checkedValue: TelemetryEnabled.value
-                    onActivated: TelemetryEnabled.requestSet(!TelemetryEnabled.value)
+                    checkedValue: SettingsScreen.telemetryOn
+                    onActivated: SettingsScreen.toggleTelemetry()
                 }
 
                 SectionTitle { text: "Application Settings" }
                 LimitLine {
                     label: "Max. Number of Test Cases"
-                    value: SettingsLimits.maxTestCases
+                    value: SettingsScreen.maxTestCases
                 }
                 LimitLine {
                     Layout.bottomMargin: 24
                     label: "Max. Number of Test Steps within a Test Case"
-                    value: SettingsLimits.maxStepsPerTestCase
+                    value: SettingsScreen.maxStepsPerTestCase
                 }
             }
         }

@@ -1,5 +1,8 @@
 #include "ui/settings/SettingsScreen.h"
 
+#include "connection/ConnectionController.h"
+#include "connection/ConnectionHolders.h"
+#include "connection/ConnectivityStatus.h"
 #include "connection/DeviceList.h"
 #include "core/AppContext.h"
 #include "core/Async.h"
@@ -8,32 +11,157 @@
 
 namespace tevra {
 
-SettingsScreen::SettingsScreen(AppContext &context) : m_context(context)
+SettingsScreen::SettingsScreen(AppContext &context)
+    : SettingsScreen(Parts{
+          context.holder<ConnectionController>(),
+          context.holder<CurrentConnectivity>(),
+          context.holder<IsManualConnection>(),
+          context.holder<ConnectReady>(),
+          context.holder<VmServiceUrlField>(),
+          context.holder<DeviceList>(),
+          context.holder<SelectedDevice>(),
+          context.holder<FlutterSdkPath>(),
+          context.holder<FlutterSdkPathField>(),
+          context.holder<LoggingEnabled>(),
+          context.holder<TelemetryEnabled>(),
+          context.holder<FileDialogs>(),
+      })
 {
-    DeviceList &devices = context.holder<DeviceList>();
-    SelectedDevice &selected = context.holder<SelectedDevice>();
+}
+
+SettingsScreen::SettingsScreen(Parts parts) : m_parts(parts)
+{
+    connect(&m_parts.connectivity, &CurrentConnectivity::changed, this, &SettingsScreen::connectionChanged);
+    connect(&m_parts.manual, &IsManualConnection::changed, this, &SettingsScreen::connectionTypeChanged);
+    connect(&m_parts.url, &VmServiceUrlField::textChanged, this, &SettingsScreen::vmServiceUrlChanged);
+    connect(&m_parts.ready, &ConnectReady::changed, this, &SettingsScreen::canConnectChanged);
+    connect(&m_parts.selected, &SelectedDevice::valueChanged, this, &SettingsScreen::canConnectChanged);
+    connect(&m_parts.sdkPathField, &FlutterSdkPathField::textChanged, this, &SettingsScreen::flutterSdkPathChanged);
+    connect(&m_parts.logging, &LoggingEnabled::valueChanged, this, &SettingsScreen::loggingOnChanged);
+    connect(&m_parts.telemetry, &TelemetryEnabled::valueChanged, this, &SettingsScreen::telemetryOnChanged);
+
     const auto update = [this] { updateDeviceState(); };
+    DeviceList &devices = m_parts.devices;
     connect(&devices, &QAbstractItemModel::modelReset, this, update);
     connect(&devices, &QAbstractItemModel::rowsInserted, this, update);
     connect(&devices, &QAbstractItemModel::rowsRemoved, this, update);
     connect(&devices, &QAbstractItemModel::dataChanged, this, update);
     connect(&devices, &DeviceList::statusChanged, this, update);
-    connect(&selected, &SelectedDevice::valueChanged, this, update);
+    connect(&devices, &DeviceList::statusChanged, this, &SettingsScreen::devicesLoadingChanged);
+    connect(&m_parts.selected, &SelectedDevice::valueChanged, this, update);
     updateDeviceState();
 }
 
 SettingsScreen *SettingsScreen::create(QQmlEngine *engine, QJSEngine *)
 {
-    return AppContext::singletonFor<SettingsScreen>(engine);
+    // The page asks for its backend when it first shows: the devices are
+    // listed then, once per run.
+    SettingsScreen *screen = AppContext::singletonFor<SettingsScreen>(engine);
+    if (screen)
+        screen->m_parts.devices.ensureLoaded();
+    return screen;
+}
+
+bool SettingsScreen::isConnected() const
+{
+    return m_parts.connectivity.isConnected();
+}
+
+bool SettingsScreen::isManual() const
+{
+    return m_parts.manual.value();
+}
+
+QString SettingsScreen::vmServiceUrl() const
+{
+    return m_parts.url.text();
+}
+
+bool SettingsScreen::canConnect() const
+{
+    return m_parts.ready.value() && m_parts.selected.isSet();
+}
+
+QString SettingsScreen::flutterSdkPath() const
+{
+    return m_parts.sdkPathField.text();
+}
+
+QAbstractItemModel *SettingsScreen::devices() const
+{
+    return &m_parts.devices;
+}
+
+bool SettingsScreen::devicesLoading() const
+{
+    return m_parts.devices.isLoading();
+}
+
+bool SettingsScreen::isLoggingOn() const
+{
+    return m_parts.logging.value();
+}
+
+bool SettingsScreen::isTelemetryOn() const
+{
+    return m_parts.telemetry.value();
+}
+
+int SettingsScreen::maxTestCases()
+{
+    return SettingsLimits::kMaxTestCases;
+}
+
+int SettingsScreen::maxStepsPerTestCase()
+{
+    return SettingsLimits::kMaxStepsPerTestCase;
+}
+
+void SettingsScreen::chooseConnectionType(const QString &typeName)
+{
+    m_parts.controller.chooseConnectionType(typeName);
+}
+
+void SettingsScreen::editUrl(const QString &text)
+{
+    m_parts.controller.editUrl(text);
+}
+
+void SettingsScreen::connectOrDisconnect()
+{
+    if (isConnected())
+        m_parts.controller.endConnection();
+    else
+        m_parts.controller.requestConnection();
+}
+
+void SettingsScreen::selectDeviceRow(int row)
+{
+    m_parts.selected.selectRow(row);
+}
+
+void SettingsScreen::refreshDevices()
+{
+    m_parts.devices.requestRefresh();
+}
+
+void SettingsScreen::toggleLogging()
+{
+    m_parts.logging.toggle();
+}
+
+void SettingsScreen::toggleTelemetry()
+{
+    m_parts.telemetry.requestSet(!m_parts.telemetry.value());
 }
 
 QCoro::Task<> SettingsScreen::browseFlutterSdk()
 {
-    AppContext &context = m_context;
+    FlutterSdkPath &sdkPath = m_parts.sdkPath;
     const std::optional<QString> folder =
-        co_await context.holder<FileDialogs>().chooseDirectory(QString::fromLatin1(kSdkChooserTitle), QString());
+        co_await m_parts.dialogs.chooseDirectory(QString::fromLatin1(kSdkChooserTitle), QString());
     if (folder)
-        co_await context.holder<FlutterSdkPath>().set(*folder);
+        co_await sdkPath.set(*folder);
 }
 
 void SettingsScreen::requestBrowseFlutterSdk()
@@ -43,14 +171,12 @@ void SettingsScreen::requestBrowseFlutterSdk()
 
 void SettingsScreen::updateDeviceState()
 {
-    const SelectedDevice &selected = m_context.holder<SelectedDevice>();
-    const DeviceList &devices = m_context.holder<DeviceList>();
-    const int row = selected.isSet() ? devices.indexOfId(selected.idText()) : -1;
+    const int row = m_parts.selected.isSet() ? m_parts.devices.indexOfId(m_parts.selected.idText()) : -1;
     if (row != m_selectedDeviceRow) {
         m_selectedDeviceRow = row;
         Q_EMIT selectedDeviceRowChanged();
     }
-    const bool waiting = devices.isLoading() && devices.devices().isEmpty();
+    const bool waiting = m_parts.devices.isLoading() && m_parts.devices.devices().isEmpty();
     if (waiting != m_waitingForDevices) {
         m_waitingForDevices = waiting;
         Q_EMIT waitingForDevicesChanged();
