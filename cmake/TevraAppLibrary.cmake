@@ -4,8 +4,10 @@ configure_file(${PROJECT_SOURCE_DIR}/app/BuildInfo.h.in
                ${PROJECT_BINARY_DIR}/generated/BuildInfo.h @ONLY)
 
 add_library(App SHARED)
-
-target_compile_definitions(App PRIVATE TEVRA_APP_LIBRARY)
+# No App_EXPORTS: nothing reads it (symbols are exported by default here), and
+# a macro defined only in App would keep the other targets from reusing App's
+# precompiled header.
+set_target_properties(App PROPERTIES DEFINE_SYMBOL "")
 
 # Every QML file sits at the module's root in the resources
 # (qrc:/TevraTests/<Name>.qml) wherever its source lives, so components find
@@ -59,5 +61,8 @@ target_link_libraries(App PUBLIC
   Qt6::Network Qt6::WebSockets Qt6::Svg
   QCoro6::Core QCoro6::Network QCoro6::WebSockets QCoro6::Qml
   nlohmann_json::nlohmann_json)
-tevra_set_source_warnings(${TEVRA_SOURCES})
+tevra_set_warnings(App)
+tevra_precompile_app_headers(App)
+tevra_unity_build(App)
+tevra_generated_sources_apart(App)
 

@@ -11,6 +11,7 @@ function(tevra_add_test)
   target_compile_definitions(${ARG_NAME} PRIVATE
     TEVRA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   tevra_set_warnings(${ARG_NAME})
+  tevra_reuse_app_headers(${ARG_NAME})
   add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
   set_tests_properties(${ARG_NAME} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software"

@@ -16,11 +16,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string utf8(const QString &text)
-{
-    return text.toStdString();
-}
-
 // ordered_json keeps members as pair<const string, json>, which its vector
 // copies, subtrees and all, when it grows; objects are therefore made with
 // room for every member they will get.

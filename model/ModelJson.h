@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <nlohmann/json.hpp>
 
 #include "model/JsonText.h"
@@ -11,6 +13,12 @@
 #include <string_view>
 
 namespace tevra {
+
+// A text as the JSON forms hold it: UTF-8.
+inline std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
 
 // A stored or imported record that cannot be read.
 class FormatError : public std::runtime_error

@@ -23,11 +23,6 @@ QString textOrNull(const std::optional<QString> &text)
     return text.value_or(QStringLiteral("null"));
 }
 
-std::string utf8(const QString &text)
-{
-    return text.toStdString();
-}
-
 Json offsetJson(double dx, double dy)
 {
     Json object = Json::object();

@@ -10,6 +10,10 @@
 # is built without UBSan's null check (tests/telemetry/CMakeLists.txt).
 # Warnings are not errors here: GCC's warnings change with -fsanitize and the
 # normal build already holds the code to them.
+# -O1 -g1 is all the sanitizers need: their reports still name function, file
+# and line, and the build takes far less time than at -O2 -g.
+# With TEVRA_PHASE_LOG set (the test command sets it), the times of the
+# build and of the suite are added to that file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,11 +32,13 @@ fi
 start=$(date +%s)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTEVRA_WARNINGS_AS_ERRORS=OFF -DTEVRA_BUILD_TESTS=ON -DTEVRA_BUILD_BENCHMARKS=OFF \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
   "-DCMAKE_CXX_FLAGS=$sanitize" \
   "-DCMAKE_EXE_LINKER_FLAGS=$sanitize" "-DCMAKE_SHARED_LINKER_FLAGS=$sanitize" \
   "${launcher[@]}"
 cmake --build "$build" --parallel "$(nproc)"
 built=$(date +%s)
+[ -n "${TEVRA_PHASE_LOG:-}" ] && echo "sanitized build: $((built - start)) s" >> "$TEVRA_PHASE_LOG"
 
 export QT_QPA_PLATFORM=offscreen
 # No strict_string_checks: with it, ASan takes libxkbcommon's strndup() of a
@@ -44,7 +50,10 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$suppressi
 # The journeys stay with the normal run: they do not read the exit status of
 # the program they drive, so a report the program printed as it quit would
 # pass unnoticed here.
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --label-exclude journey
+rc=0
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --label-exclude journey || rc=$?
 done_at=$(date +%s)
+[ -n "${TEVRA_PHASE_LOG:-}" ] && echo "sanitized suite: $((done_at - built)) s$([ $rc -eq 0 ] || echo " (failed, status $rc)")" >> "$TEVRA_PHASE_LOG"
 
 echo "Sanitized build: $((built - start)) s; sanitized suite: $((done_at - built)) s"
+exit $rc
