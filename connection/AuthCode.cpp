@@ -31,16 +31,21 @@ QString maskSegments(const QString &text, const QRegularExpression &pattern)
 
 } // namespace
 
+QString maskAuthCodesInText(const QString &text)
+{
+    // Addresses with a scheme anywhere in the text.
+    static const QRegularExpression nested(
+        QStringLiteral(R"(((?:https?|wss?)://[^/?#\s"'<>]+/)([^/?#\s"'<>&]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    return maskSegments(text, nested);
+}
+
 QString maskAuthCode(const QString &address)
 {
     // The address itself, with or without a scheme: host[:port]/CODE...
     static const QRegularExpression leading(
         QStringLiteral(R"(^(\s*(?:[A-Za-z][A-Za-z0-9+.\-]*://)?[^/?#\s]+/)([^/?#\s]+))"));
-    // Addresses with a scheme anywhere in the text.
-    static const QRegularExpression nested(
-        QStringLiteral(R"(((?:https?|wss?)://[^/?#\s"'<>]+/)([^/?#\s"'<>&]+))"),
-        QRegularExpression::CaseInsensitiveOption);
-    return maskSegments(maskSegments(address, leading), nested);
+    return maskAuthCodesInText(maskSegments(address, leading));
 }
 
 } // namespace tevra

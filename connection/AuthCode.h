@@ -14,4 +14,9 @@ namespace tevra {
 // WebSocket path of a service without codes and stays.
 QString maskAuthCode(const QString &address);
 
+// Free text (a line the tool printed) with the auth code of every address
+// in it that has a scheme masked; the rest of the text stays as it is.
+//   "... available at: http://127.0.0.1:8181/AbC12=/" -> "... at: http://127.0.0.1:8181/****/"
+QString maskAuthCodesInText(const QString &text);
+
 } // namespace tevra

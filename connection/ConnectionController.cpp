@@ -54,6 +54,9 @@ void ConnectionController::endConnection()
 
 void ConnectionController::chooseConnectionType(ConnectionType type)
 {
+    // Choosing the type already chosen keeps what the user typed.
+    if (type == m_context.holder<CurrentConnectionType>().value())
+        return;
     m_context.holder<CurrentConnectionType>().set(type);
     m_context.holder<VmServiceUrlField>().clear();
     m_context.holder<ConnectReady>().set(type == ConnectionType::auto_);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "connection/AuthCode.h"
 #include "connection/Completion.h"
 #include "connection/ConnectionErrors.h"
 #include "connection/OutputLines.h"
@@ -228,14 +229,15 @@ void FlutterToolDriver::attachOutput(QProcess *process, const std::shared_ptr<La
     auto stderrLines = std::make_shared<OutputLines>();
     auto onStdout = [this, launchState](const QStringList &lines) {
         for (const QString &line : lines) {
-            print(QStringLiteral("FLUTTER STDOUT: ") + line);
+            // The tool prints the VM Service address with its auth code.
+            print(QStringLiteral("FLUTTER STDOUT: ") + maskAuthCodesInText(line));
             if (line.trimmed().startsWith(QLatin1Char('[')))
                 readEventLine(line, *launchState);
         }
     };
     auto onStderr = [this](const QStringList &lines) {
         for (const QString &line : lines)
-            print(QStringLiteral("FLUTTER STDERR: ") + line);
+            print(QStringLiteral("FLUTTER STDERR: ") + maskAuthCodesInText(line));
     };
     auto feed = [this](OutputLines &lines, const QByteArray &bytes, const char *stream) {
         const bool wasBroken = lines.hasError();

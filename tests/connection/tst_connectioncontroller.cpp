@@ -162,8 +162,10 @@ private slots:
         QTest::newRow("auto is ready at once") << QStringList{"edit:abc", "type:auto"} << true << "" << false;
         QTest::newRow("back to manual clears and waits for a URL")
             << QStringList{"type:auto", "type:manual"} << false << "" << true;
-        QTest::newRow("manual again after typing clears the text")
-            << QStringList{"edit:abc", "type:manual"} << false << "" << true;
+        QTest::newRow("choosing manual again keeps the typed text")
+            << QStringList{"edit:abc", "type:manual"} << true << "abc" << true;
+        QTest::newRow("choosing auto again changes nothing")
+            << QStringList{"type:auto", "edit:xyz", "type:auto"} << true << "xyz" << false;
         QTest::newRow("unknown type names change nothing") << QStringList{"edit:abc", "type:usb"} << true << "abc" << true;
     }
 

@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include "connection/FlutterToolDriver.h"
 #include "connection/OutputLines.h"
@@ -307,6 +308,12 @@ private slots:
         const ordered_json event = ordered_json::parse(eventLine.toStdString());
         QCOMPARE(f.driver.appId(), QString::fromStdString(event[0]["params"]["appId"]));
         QVERIFY(f.console.contains(QStringLiteral("FLUTTER STDOUT: Launching lib/main.dart on Demo Device (demo-target) in debug mode...")));
+        // The tool's lines name the address, but never its auth code.
+        const QString authCode = QUrl(uri).path().section(QLatin1Char('/'), 1, 1);
+        QVERIFY(!authCode.isEmpty());
+        QVERIFY(eventLine.contains(QLatin1String("ws://127.0.0.1:")));
+        for (const QString &line : std::as_const(f.console))
+            QVERIFY2(!line.contains(authCode), qPrintable(line));
 
         auto &session = f.context->holder<VmServiceSession>();
         await(session.connect(uri));

@@ -1,6 +1,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "connection/AuthCode.h"
 #include "connection/JsonRpcClient.h"
 #include "connection/VmServiceSession.h"
 #include "ConnectionFixtures.h"
@@ -74,6 +75,29 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QString, shown);
         QCOMPARE(VmServiceSession::addressForLog(address), shown);
+    }
+
+    void toolOutputLinesKeepTheirTextButNotTheCode_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("service address")
+            << "A Dart VM Service on Linux is available at: http://127.0.0.1:40371/fXC2mtdQ1Ok=/"
+            << "A Dart VM Service on Linux is available at: http://127.0.0.1:40371/****/";
+        QTest::newRow("event line")
+            << R"([{"event":"app.debugPort","params":{"port":1,"wsUri":"ws://127.0.0.1:1/Ab9=/ws"}}])"
+            << R"([{"event":"app.debugPort","params":{"port":1,"wsUri":"ws://127.0.0.1:1/****/ws"}}])";
+        QTest::newRow("paths are not addresses")
+            << "Launching lib/main.dart on Linux in debug mode..." << "Launching lib/main.dart on Linux in debug mode...";
+        QTest::newRow("a path first") << "lib/main.dart:12: error" << "lib/main.dart:12: error";
+        QTest::newRow("service without codes") << "at ws://127.0.0.1:1/ws" << "at ws://127.0.0.1:1/ws";
+    }
+
+    void toolOutputLinesKeepTheirTextButNotTheCode()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, shown);
+        QCOMPARE(maskAuthCodesInText(line), shown);
     }
 
     void connectsToTheFirstIsolateThatCarriesTheExtensions_data()

@@ -508,7 +508,12 @@ def keyboard(journey):
     app.display.type("Typed only")
     app.display.key("Tab")
     app.display.type("Made without the pointer")
+    # Enter in the description starts a new line; Tab reaches the dialog's
+    # button.
     app.display.key("Return")
+    app.display.type("on two lines")
+    app.display.key("Tab")
+    app.display.key("space")
     app.find("Typed only")
     app.gone("Name", "text")
     tab_to(app, "Typed only")

@@ -51,6 +51,8 @@ private slots:
         app.type(QStringLiteral("Signs in"));
         QCOMPARE(app.store().draftDescription(), QStringLiteral("Signs in"));
         QVERIFY(app.driver().screenshot(QStringLiteral("testcasedialog-add")));
+        // Enter in the name field saves (in the description it breaks the line).
+        QTest::keyClick(app.window(), Qt::Key_Backtab, Qt::ShiftModifier);
         QTest::keyClick(app.window(), Qt::Key_Return);
         QCOMPARE(app.navigator().openSheetCount(), 0);
         QCOMPARE(app.store().testCaseCount(), 1);
@@ -125,6 +127,30 @@ private slots:
         QCOMPARE(app.store().testCaseCount(), 0);
         QVERIFY(app.store().draftTitle().isEmpty());
         QVERIFY(app.store().draftDescription().isEmpty());
+    }
+
+    void enterInTheDescriptionStartsANewLine()
+    {
+        testing::TemporarySettings settings;
+        AuthoringWindow app;
+        QVERIFY(app.show(list()));
+        QVERIFY(app.waitForName(QStringLiteral("Add Test Case")));
+        QVERIFY(app.openTestCaseDialog(QStringLiteral("Add Test Case")));
+        app.type(QStringLiteral("Login"));
+        QTest::keyClick(app.window(), Qt::Key_Tab);
+        app.type(QStringLiteral("first line"));
+        QTest::keyClick(app.window(), Qt::Key_Return);
+        app.type(QStringLiteral("second line"));
+        QTest::keyClick(app.window(), Qt::Key_Enter);
+        app.type(QStringLiteral("third"));
+        QCOMPARE(app.navigator().openSheetCount(), 1);
+        QCOMPARE(app.store().testCaseCount(), 0);
+        QCOMPARE(app.store().draftDescription(), QStringLiteral("first line\nsecond line\nthird"));
+        // The dialog still saves from its button, with every line.
+        QTest::keyClick(app.window(), Qt::Key_Tab);
+        QTest::keyClick(app.window(), Qt::Key_Space);
+        QTRY_COMPARE(app.store().testCaseCount(), 1);
+        QCOMPARE(app.store().testCases().first().description(), QStringLiteral("first line\nsecond line\nthird"));
     }
 
     void theTenthTestCaseDisablesAdding()

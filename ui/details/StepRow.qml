@@ -92,15 +92,6 @@ Item {
             anchors.rightMargin: 8
             spacing: 8
 
-            Label {
-                text: row.index + 1
-                Layout.preferredWidth: 26
-                horizontalAlignment: Text.AlignHCenter
-                font.pixelSize: Theme.bodySize
-                font.bold: true
-                color: row.ink
-                Accessible.ignored: true
-            }
             InfoChip { glyph: row.actionGlyph; text: row.actionLabel; tint: row.ink }
             InfoChip { glyph: row.elementTypeGlyph; text: row.elementTypeLabel; tint: row.ink }
             InfoChip { glyph: row.criteriaGlyph; text: row.criteriaLabel; tint: row.ink }

@@ -169,12 +169,11 @@ Rectangle {
 
         RowLayout {
             spacing: 12
-            Label {
-                text: "settings"
-                font.family: Theme.iconFontFamily
-                font.pixelSize: 36
+            TintedIcon {
+                Layout.preferredWidth: 36
+                Layout.preferredHeight: 36
+                name: "settings"
                 color: Theme.primary
-                Accessible.ignored: true
             }
             Label {
                 objectName: "settingsHeading"
@@ -333,7 +332,10 @@ Rectangle {
                         contentItem: Label {
                             text: devices.displayText
                             font: devices.font
-                            color: devices.currentIndex < 0 ? Theme.outline : (devices.enabled ? Theme.ink : page.dimInk)
+                            color: devices.currentIndex < 0 ? Theme.outline
+                                                            : (devices.enabled || page.connected ? Theme.ink : page.dimInk)
+                            // Faded while connected: text and frame at one eighth.
+                            opacity: page.connected ? 0.125 : 1
                             verticalAlignment: Text.AlignVCenter
                             elide: Text.ElideRight
                         }
@@ -342,7 +344,8 @@ Rectangle {
                             color: page.connected ? Theme.surfaceVariant : "white"
                             border.width: devices.visualFocus ? 2 : 1
                             border.color: devices.visualFocus ? Theme.primary
-                                                              : Qt.rgba(Theme.outline.r, Theme.outline.g, Theme.outline.b, 0.5)
+                                                              : Qt.rgba(Theme.outline.r, Theme.outline.g, Theme.outline.b,
+                                                                        page.connected ? 0.125 : 0.5)
                         }
                         delegate: ItemDelegate {
                             required property int index
@@ -359,6 +362,7 @@ Rectangle {
                         Layout.preferredHeight: 50
                         Layout.minimumWidth: 200
                         text: SettingsScreen.devicesLoading ? "Refreshing..." : "Refresh Simulators"
+                        glyph: "refresh"
                         busy: SettingsScreen.devicesLoading
                         fill: Theme.inProgress
                         enabled: !page.connected && !SettingsScreen.devicesLoading

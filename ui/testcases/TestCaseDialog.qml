@@ -67,13 +67,8 @@ DialogFrame {
             KeyNavigation.priority: KeyNavigation.BeforeItem
             KeyNavigation.tab: saveButton
             KeyNavigation.backtab: nameField
-            // Enter saves like everywhere in the dialog; Shift+Enter breaks the line.
-            Keys.onReturnPressed: (event) => {
-                if (event.modifiers & Qt.ShiftModifier)
-                    event.accepted = false
-                else if (dialog.canAccept)
-                    dialog.accepted()
-            }
+            // A multi-line field: Enter starts a new line here (the text area
+            // takes the key), and saves everywhere else in the dialog.
             background: Rectangle {
                 radius: 12
                 color: "white"
