@@ -95,7 +95,7 @@ QCoro::Task<> TestCaseStore::keepUnreadable(QString key, QString text)
     }
     // With the text safe, the document follows the list, so that the next
     // start neither keeps the text again nor tells the user again.
-    save();
+    saveNow();
 }
 
 // ---- state ---------------------------------------------------------------
@@ -282,7 +282,7 @@ void TestCaseStore::addTestCase()
     logTest(QStringLiteral("Test Case added: ") + testCase.title() + QStringLiteral(" (ID: ")
             + testCase.testCaseId() + QLatin1Char(')'));
     clearDraft();
-    save();
+    saveNow();
 }
 
 void TestCaseStore::editTestCase(const TestCase &testCase)
@@ -293,7 +293,7 @@ void TestCaseStore::editTestCase(const TestCase &testCase)
     logTest(QStringLiteral("Test Case edited: ") + edited.title() + QStringLiteral(" (ID: ")
             + edited.testCaseId() + QLatin1Char(')'));
     clearDraft();
-    save();
+    saveNow();
 }
 
 // The operations below copy their argument first: a caller may pass an
@@ -310,7 +310,7 @@ void TestCaseStore::deleteTestCase(const TestCase &target)
     if (m_selected && m_selected->testCaseId() == testCase.testCaseId())
         select(std::nullopt);
     logTest(QStringLiteral("Test Case deleted: ") + testCaseRef(testCase));
-    save();
+    saveNow();
 }
 
 void TestCaseStore::selectTestCase(const TestCase &testCase)
@@ -323,7 +323,7 @@ void TestCaseStore::appendTestCase(const TestCase &testCase)
     QList<TestCase> next = m_testCases;
     next.append(testCase);
     install(std::move(next));
-    save();
+    saveNow();
 }
 
 // ---- steps ---------------------------------------------------------------
@@ -353,7 +353,7 @@ void TestCaseStore::addStep(const StepEditorState &state)
     logStep(QStringLiteral("Test Step added to ") + testCaseRef(selected) + QStringLiteral(": ")
             + stepLogSummary(step, built.argument) + QStringLiteral(" (Step ID: ") + step.stepId()
             + QLatin1Char(')'));
-    save();
+    saveNow();
 }
 
 void TestCaseStore::removeStep(const TestStep &target)
@@ -374,7 +374,7 @@ void TestCaseStore::removeStep(const TestStep &target)
     logStep(QStringLiteral("Test Step removed from ") + testCaseRef(*entry) + QStringLiteral(": ")
             + stepLogSummary(step, step.argument()) + QStringLiteral(" (Step ID: ") + step.stepId()
             + QLatin1Char(')'));
-    save();
+    saveNow();
 }
 
 void TestCaseStore::toggleStepEnabled(const TestStep &target)
@@ -402,7 +402,7 @@ void TestCaseStore::toggleStepEnabled(const TestStep &target)
     logStep(QStringLiteral("Test Step ") + (enabled ? QStringLiteral("Enabled") : QStringLiteral("Disabled"))
             + QStringLiteral(" in ") + testCaseRef(*entry) + QStringLiteral(": ") + nameOf(step.action())
             + QStringLiteral(" (Step ID: ") + step.stepId() + QLatin1Char(')'));
-    save();
+    saveNow();
 }
 
 void TestCaseStore::duplicateStep(const TestStep &step)
@@ -424,7 +424,7 @@ void TestCaseStore::duplicateStep(const TestStep &step)
     select(changed.value_or(entry->withSteps(steps)));
     logStep(QStringLiteral("Test Step duplicated in ") + testCaseRef(*entry) + QStringLiteral(": ")
             + nameOf(copy.action()) + QStringLiteral(" (New Step ID: ") + copy.stepId() + QLatin1Char(')'));
-    save();
+    saveNow();
 }
 
 void TestCaseStore::moveStep(int oldIndex, int newIndex)
@@ -441,7 +441,7 @@ void TestCaseStore::moveStep(int oldIndex, int newIndex)
     if (const auto changed = replaceWithId(entry->testCaseId(),
                                            [&](const TestCase &testCase) { return testCase.withSteps(steps); }))
         select(*changed);
-    save();
+    saveNow();
 }
 
 // Built from the list's entry rather than the selection itself: the
@@ -473,7 +473,7 @@ void TestCaseStore::setStepStatus(const QString &testCaseId, const QString &step
     });
     if (changed)
         select(*changed);
-    save();
+    saveSoon();
 }
 
 void TestCaseStore::setTestCaseStatus(const QString &testCaseId, TevraTestCaseStatus status)
@@ -482,7 +482,7 @@ void TestCaseStore::setTestCaseStatus(const QString &testCaseId, TevraTestCaseSt
                                        [&](const TestCase &testCase) { return testCase.withStatus(status); });
     if (changed)
         select(*changed);
-    save();
+    saveSoon();
 }
 
 // ---- by identifier -------------------------------------------------------
@@ -543,7 +543,17 @@ void TestCaseStore::logStep(const QString &message)
 
 // Marks the list unsaved; the write follows the save delay after the first
 // unsaved change, so a burst of changes costs one encoding and one write.
-void TestCaseStore::save()
+void TestCaseStore::saveNow()
+{
+    if (m_saveTimer) {
+        m_context.clock().cancel(m_saveTimer);
+        m_saveTimer = 0;
+    }
+    m_savePending = true;
+    writePendingSave();
+}
+
+void TestCaseStore::saveSoon()
 {
     m_savePending = true;
     if (m_saveTimer)

@@ -24,10 +24,13 @@ class SettingsStore;
 // Owns the user's test cases: the list, the selected test case, and the
 // drafts of the add/edit dialog. Every change to the list goes through here
 // and logs what it did. Saving operations write the whole list to the
-// preferences store, coalesced: the first unsaved change starts a short
-// delay, after which the list as it is then is written once, however many
-// changes came in between (a run's status changes, a drag). A save still
-// pending when the store goes away (the app quits) is written then.
+// preferences store. What the user did (adding, editing, deleting, importing,
+// and every change to steps) is written at once: the file holds it by the
+// next turn of the event loop, before any sheet can say it succeeded, so a
+// crash right after loses nothing. A run's status changes are coalesced: the
+// first one starts a short delay, after which the list as it is then is
+// written once, however many came in between. A save still pending when the
+// store goes away (the app quits) is written then.
 //
 // The selected test case is a value of its own, not a row of the list: an
 // operation on it installs the new record in the list and then selects that
@@ -62,7 +65,7 @@ public:
 
     static constexpr int maxTestCases = 10;
     static constexpr int maxStepsPerTestCase = 20;
-    // How long after the first unsaved change the list is written.
+    // How long after the first unsaved status change the list is written.
     static constexpr Clock::Duration kSaveDelay = std::chrono::seconds(2);
     // For tests that pace virtual time by other timers: zero writes on the
     // next tick of the clock.
@@ -176,7 +179,10 @@ private:
     void logTest(const QString &message);
     void logStep(const QString &message);
     void logError(const QString &message);
-    void save();
+    // Writes the list now, with any coalesced changes still waiting.
+    void saveNow();
+    // Writes the list once the save delay has passed.
+    void saveSoon();
     void writePendingSave();
     QCoro::Task<> persist(QList<TestCase> testCases);
     QCoro::Task<> keepUnreadable(QString key, QString text);

@@ -14,6 +14,7 @@
 #include "model/StoredDocument.h"
 #include "store/StoreFixture.h"
 #include "store/TestCaseStore.h"
+#include "store/UserOperations.h"
 #include "ui/sheets/NotificationSheets.h"
 #include "ui/testcases/RunSucceeded.h"
 
@@ -529,7 +530,7 @@ private slots:
         QVERIFY(restarted->holder<RootNavigator>().sheets()->entries().isEmpty());
     }
 
-    void aBurstOfChangesIsWrittenOnceAfterTheDelay()
+    void aRunsStatusChangesAreWrittenOnceAfterTheDelay()
     {
         Fixture f;
         const TestCase testCase = f.selectedWithSteps(3);
@@ -538,10 +539,9 @@ private slots:
         QSignalSpy saved(&f.store(), &TestCaseStore::documentSaved);
 
         const QString id = testCase.testCaseId();
-        f.store().moveStep(0, 3);
         f.store().setTestCaseStatus(id, TevraTestCaseStatus::running);
         f.store().setStepStatus(id, testCase.steps()[1].stepId(), TevraTestStepStatus::running);
-        f.store().toggleStepEnabled(testCase.steps()[2]);
+        f.store().setStepStatus(id, testCase.steps()[1].stepId(), TevraTestStepStatus::success);
         f.store().setTestCaseStatus(id, TevraTestCaseStatus::success);
         f.clock().advance(TestCaseStore::kSaveDelay - std::chrono::milliseconds(1));
         QCoreApplication::processEvents();
@@ -559,6 +559,74 @@ private slots:
         QCOMPARE(saved.size(), 1);
     }
 
+    void whatTheUserDidIsInTheFileByTheNextTurn_data()
+    {
+        QTest::addColumn<QString>("operation");
+        for (const QString &name : testing::userOperationNames())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+
+    // No virtual time passes: the file holds the change once the event loop
+    // has turned, with the status change that was still waiting for its
+    // delay, and that delay then writes nothing more.
+    void whatTheUserDidIsInTheFileByTheNextTurn()
+    {
+        QFETCH(QString, operation);
+        Fixture f;
+        const TestCase testCase = f.selectedWithSteps(3);
+        f.letSavesFallDue();
+        f.store().setTestCaseStatus(testCase.testCaseId(), TevraTestCaseStatus::error);
+        QSignalSpy saved(&f.store(), &TestCaseStore::documentSaved);
+
+        testing::applyUserOperation(f.store(), operation);
+        QCoreApplication::processEvents();
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(f.fileTestCases(), asStored(f.store().testCases()));
+        f.letSavesFallDue();
+        QCOMPARE(saved.size(), 1);
+    }
+
+    void aKillRightAfterAUserOperationLosesNothing_data()
+    {
+        whatTheUserDidIsInTheFileByTheNextTurn_data();
+    }
+
+    // A real process, killed with SIGKILL 50 ms after the operation returned
+    // (no quit, no destructors); the next start reads the change.
+    void aKillRightAfterAUserOperationLosesNothing()
+    {
+        QFETCH(QString, operation);
+        Fixture f;
+        f.selectedWithSteps(3);
+        f.add(QStringLiteral("Other"));
+        f.letSavesFallDue();
+        const QList<TestCase> before = f.store().testCases();
+
+        QProcess helper;
+        helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        helper.start(QStringLiteral(TEVRA_STORE_QUIT_HELPER),
+                     {f.settings.settingsFile(), QStringLiteral("kill"), operation});
+        QVERIFY(helper.waitForFinished(60000));
+        QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+        const QList<TestCase> stored = f.fileTestCases();
+
+        // The same operation here gives what the file must hold.
+        f.store().selectTestCase(f.store().testCases().constFirst());
+        testing::applyUserOperation(f.store(), operation);
+        const QList<TestCase> expected = asStored(f.store().testCases());
+        QCOMPARE(stored.size(), expected.size());
+        QVERIFY(stored != asStored(before));
+        // Identifiers made in the helper differ from ours; compare the rest.
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            QCOMPARE(stored[i].title(), expected[i].title());
+            QCOMPARE(stored[i].steps().size(), expected[i].steps().size());
+            for (qsizetype j = 0; j < stored[i].steps().size(); ++j) {
+                QCOMPARE(stored[i].steps()[j].argument(), expected[i].steps()[j].argument());
+                QCOMPARE(stored[i].steps()[j].enabled(), expected[i].steps()[j].enabled());
+            }
+        }
+    }
+
     // The app ends when its event loop returns and the context with its
     // holders goes; a save still waiting for its delay is written then.
     void aSavePendingWhenTheAppQuitsIsWritten()
@@ -567,11 +635,12 @@ private slots:
         const QString file = settings.path() + QStringLiteral("/prefs.ini");
         QProcess helper;
         helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        helper.start(QStringLiteral(TEVRA_STORE_QUIT_HELPER), {file, QStringLiteral("Written at quit")});
+        helper.start(QStringLiteral(TEVRA_STORE_QUIT_HELPER),
+                     {file, QStringLiteral("quit"), QStringLiteral("Written at quit")});
         QVERIFY(helper.waitForFinished(60000));
         QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
         QCOMPARE(helper.exitCode(), 0);
-        // The file did not hold the change when the loop returned.
+        // The file did not hold the status change when the loop returned.
         QCOMPARE(helper.readAllStandardOutput().trimmed(), QByteArray("pending"));
 
         SettingsStore reopened(file);
@@ -579,6 +648,7 @@ private slots:
         const QList<TestCase> stored = loadDocument(reopened);
         QCOMPARE(stored.size(), 1);
         QCOMPARE(stored.constFirst().title(), QStringLiteral("Written at quit"));
+        QCOMPARE(stored.constFirst().status(), TevraTestCaseStatus::success);
     }
 
     void aFailedWriteIsLogged()
