@@ -1,5 +1,6 @@
 # Warning flags for the project's own code. Code that Qt's tools generate
-# (QML compilation units, type registrations) is not held to them.
+# (QML compilation units, type registrations) is not held to them
+# (tevra_generated_sources_apart in TevraCompileTime.cmake).
 function(tevra_warning_flags out_var)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     set(flags -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
@@ -17,14 +18,8 @@ function(tevra_warning_flags out_var)
   set(${out_var} ${flags} PARENT_SCOPE)
 endfunction()
 
-# For targets made only of our own sources (tests, host, benchmarks).
+# For a target's own sources.
 function(tevra_set_warnings target)
   tevra_warning_flags(flags)
   target_compile_options(${target} PRIVATE ${flags})
-endfunction()
-
-# For targets that mix our sources with generated ones.
-function(tevra_set_source_warnings)
-  tevra_warning_flags(flags)
-  set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "${flags}")
 endfunction()
