@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds the tests a second time with AddressSanitizer (leaks included) and
-# UndefinedBehaviorSanitizer in build/asan and runs the suite there (all but
-# the journeys, see below). Any
-# report fails the run: ASan stops at the first error, UBSan is built not to
-# recover, and LeakSanitizer fails the test whose process leaked.
+# UndefinedBehaviorSanitizer in build/asan and runs the suite there: every
+# test but the journeys, then the journeys labelled sanitized_journey (the
+# program driven from start to a closed window). Any report fails the run:
+# ASan stops at the first error, UBSan is built not to recover, and
+# LeakSanitizer fails the test whose process leaked. A journey reads the exit
+# status of the program it closes, so a report the program prints as it quits
+# fails the journey too.
 #
 # Benchmarks stay off: they measure speed, which the sanitizers distort.
 # The fatal-signal test's helper writes through a null pointer on purpose; it
@@ -47,11 +50,12 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=0:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$suppressions/ubsan.supp"
-# The journeys stay with the normal run: they do not read the exit status of
-# the program they drive, so a report the program printed as it quit would
-# pass unnoticed here.
 rc=0
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --label-exclude journey || rc=$?
+# The sanitized program starts and answers several times slower: the
+# journeys wait longer for it.
+TEVRA_JOURNEY_WAIT=90 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" \
+  --label-regex sanitized_journey || rc=$?
 done_at=$(date +%s)
 [ -n "${TEVRA_PHASE_LOG:-}" ] && echo "sanitized suite: $((done_at - built)) s$([ $rc -eq 0 ] || echo " (failed, status $rc)")" >> "$TEVRA_PHASE_LOG"
 

@@ -195,7 +195,39 @@ class Display:
             except subprocess.TimeoutExpired:
                 os.killpg(process.pid, signal.SIGKILL)
 
+    def program_windows(self, pid, name):
+        """The viewable top-level windows of process `pid` titled `name`.
+
+        Read with our own X connection, which survives a window that goes
+        away while it is being looked at (the program makes and drops
+        windows of its own); a failed query skips that window."""
+        from Xlib import X, Xatom, display, error
+        connection = display.Display(self.env["DISPLAY"])
+        found = []
+        try:
+            pid_atom = connection.intern_atom("_NET_WM_PID")
+            name_atom = connection.intern_atom("_NET_WM_NAME")
+            utf8 = connection.intern_atom("UTF8_STRING")
+            for window in connection.screen().root.query_tree().children:
+                try:
+                    if window.get_attributes().map_state != X.IsViewable:
+                        continue
+                    owner = window.get_full_property(pid_atom, Xatom.CARDINAL)
+                    if owner is None or owner.value[0] != pid:
+                        continue
+                    title = window.get_full_property(name_atom, utf8)
+                    title = title.value.decode("utf-8", "replace") if title else (window.get_wm_name() or "")
+                    if title == name:
+                        found.append(window.id)
+                except error.XError:
+                    continue
+        finally:
+            connection.close()
+        return found
+
     def close_window(self, window_id):
+        """Sends what a window manager sends when the window's close button
+        is pressed."""
         from Xlib import X, display, protocol
         connection = display.Display(self.env["DISPLAY"])
         try:
@@ -205,7 +237,11 @@ class Display:
             event = protocol.event.ClientMessage(window=window, client_type=protocols,
                                                  data=(32, [delete, X.CurrentTime, 0, 0, 0]))
             window.send_event(event, event_mask=X.NoEventMask)
-            connection.flush()
+            # A round trip before the connection closes. python-xlib's close
+            # only flushes (Xlib's XCloseDisplay syncs), and on a busy machine
+            # the request then now and then never reached the program: about
+            # one close in six went unanswered; with the round trip, none.
+            connection.sync()
         finally:
             connection.close()
 
@@ -314,41 +350,40 @@ class App:
 
     def quit(self):
         """Closes the window as a user does (what a window manager sends when
-        its close button is pressed), and waits for the process.
-
-        On a heavily loaded machine the close request is now and then never
-        acted on (it does not reach the toolkit's close handling at all); the
-        journey then notes it and ends the program with SIGTERM, so that what
-        it checks next does not hang on it."""
+        its close button is pressed) and checks that the program then ends,
+        with status 0, within the journey's wait."""
         if not self.alive():
-            return
-        window = self.window_id()
-        if window:
-            self.display.close_window(int(window))
+            raise JourneyFailure(f"the program had already ended, with status {self.process.returncode}, "
+                                 "before its window was closed" + self.output_tail())
+        windows = self.windows()
+        for window in windows:
+            self.display.close_window(window)
         try:
-            self.process.wait(timeout=WAIT)
-            return
+            status = self.process.wait(timeout=WAIT)
         except subprocess.TimeoutExpired:
-            pass
-        self.journey.note("the close request left the window open; ended with SIGTERM")
-        print("note: the close request left the window open; ended with SIGTERM", file=sys.stderr)
-        os.kill(self.process.pid, signal.SIGTERM)
-        try:
-            self.process.wait(timeout=WAIT)
-        except subprocess.TimeoutExpired:
-            raise JourneyFailure("the program ended neither on closing its window nor on SIGTERM")
+            raise JourneyFailure(f"the program did not end within {WAIT:.0f} s of the close request to its "
+                                 f"window {', '.join(hex(w) for w in windows)}" + self.output_tail())
+        if status != 0:
+            raise JourneyFailure(f"the program ended with status {status} after its window was closed"
+                                 + self.output_tail())
+
+    def output_tail(self, characters=4000):
+        text = ""
+        for label, path in (("stdout", self.stdout_path), ("stderr", self.stderr_path)):
+            if path and os.path.exists(path):
+                with open(path, errors="replace") as stream:
+                    text += f"\n--- the program's {label} (end) ---\n" + stream.read()[-characters:]
+        return text
 
     def kill(self):
         if self.process and self.alive():
             os.killpg(self.process.pid, signal.SIGKILL)
             self.process.wait(timeout=10)
 
-    def window_id(self):
-        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
-                                 "--name", "^TevraTests$"],
-                                env=self.display.env, capture_output=True, text=True)
-        ids = result.stdout.split()
-        return ids[0] if ids else None
+    def windows(self):
+        """The program's main window (its X id), waiting until it is shown."""
+        return wait_for(lambda: self.display.program_windows(self.process.pid, "TevraTests"),
+                        "the program's window on the X display")
 
     # -- the accessibility tree ------------------------------------------
 
@@ -460,8 +495,7 @@ class App:
         return self.click(name, role, node, button=3)
 
     def focus_window(self):
-        window = wait_for(self.window_id, "the program's X window")
-        self.display.xdotool("windowfocus", "--sync", window)
+        self.display.xdotool("windowfocus", "--sync", self.windows()[0])
 
     def fill(self, field_name, text, role=None):
         """Clicks into a text field, replaces what it holds, and types."""

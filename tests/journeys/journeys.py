@@ -536,6 +536,25 @@ def keyboard(journey):
     app.quit()
 
 
+def busy_machine(journey):
+    """CPU-bound children, one per core, for as long as the journey runs."""
+    burn = "while True:\n    pass\n"
+    for _ in range(os.cpu_count() or 2):
+        journey.spawn([sys.executable, "-c", burn], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def close_under_load(journey):
+    """Closing the window ends the program with status 0, every time, on a
+    machine kept busy."""
+    busy_machine(journey)
+    home = journey.new_home()
+    for attempt in range(1, 31):
+        app = journey.start_app(home)
+        app.find("My Test Cases", timeout=WAIT * 2)
+        app.quit()
+        journey.note(f"close {attempt}: ended with status 0")
+
+
 JOURNEYS = {
     "first_start": first_start,
     "connect": connect,
@@ -545,6 +564,7 @@ JOURNEYS = {
     "disconnect": disconnect,
     "restart": restart,
     "keyboard": keyboard,
+    "close_under_load": close_under_load,
 }
 
 
