@@ -250,17 +250,30 @@ class Display:
     def xdotool(self, *args):
         subprocess.run(["xdotool", *[str(a) for a in args]], env=self.env, check=True, timeout=60)
 
+    def pointer(self):
+        result = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=self.env,
+                                capture_output=True, text=True, timeout=60)
+        values = dict(line.split("=", 1) for line in result.stdout.split() if "=" in line)
+        return int(values.get("X", -1)), int(values.get("Y", -1))
+
+    def move_to(self, x, y):
+        """Moves the pointer and waits until it is there. xdotool's --sync
+        waits for the pointer to leave where it was, so a move to where it
+        already is would wait out xdotool's 15 s limit: that one is skipped."""
+        if self.pointer() != (x, y):
+            self.xdotool("mousemove", "--sync", x, y)
+
     def click_at(self, x, y, button=1):
-        self.xdotool("mousemove", "--sync", x, y)
+        self.move_to(x, y)
         self.xdotool("click", button)
 
     def drag(self, start, end, steps=12):
-        self.xdotool("mousemove", "--sync", *start)
+        self.move_to(*start)
         self.xdotool("mousedown", 1)
         for i in range(1, steps + 1):
             x = start[0] + (end[0] - start[0]) * i // steps
             y = start[1] + (end[1] - start[1]) * i // steps
-            self.xdotool("mousemove", "--sync", x, y)
+            self.move_to(x, y)
             time.sleep(0.03)
         time.sleep(0.2)
         self.xdotool("mouseup", 1)
@@ -273,7 +286,7 @@ class Display:
         self.xdotool("type", "--delay", 20, "--", text)
 
     def wheel(self, x, y, button, clicks=1):
-        self.xdotool("mousemove", "--sync", x, y)
+        self.move_to(x, y)
         self.xdotool("click", "--repeat", clicks, "--delay", 30, button)
 
 
@@ -300,6 +313,12 @@ class App:
         # No platform theme: Qt's own file dialogs, which a journey fills in
         # like a user does.
         env["QT_QPA_PLATFORMTHEME"] = ""
+        # The sanitized run draws with Qt Quick's software renderer: the GL
+        # driver is not built with the sanitizers and is unloaded before the
+        # leak check, which then cannot name (or suppress) what it left.
+        backend = os.environ.get("TEVRA_JOURNEY_QUICK_BACKEND")
+        if backend:
+            env["QT_QUICK_BACKEND"] = backend
         run = len(self.journey.runs)
         self.journey.runs.append(self)
         self.stdout_path = os.path.join(self.journey.out, f"app-{run}.stdout")
