@@ -52,10 +52,10 @@ export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$suppressions/ubsan.supp"
 rc=0
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --label-exclude journey || rc=$?
-# The sanitized program starts and answers several times slower: the
-# journeys wait longer for it. It draws with Qt Quick's software renderer
-# there (see tests/journeys/harness.py).
-TEVRA_JOURNEY_WAIT=90 TEVRA_JOURNEY_QUICK_BACKEND=software ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" \
+# The program draws with Qt Quick's software renderer there (see
+# tests/journeys/harness.py); the journeys wait for it as long as in the
+# normal run.
+TEVRA_JOURNEY_QUICK_BACKEND=software ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" \
   --label-regex sanitized_journey || rc=$?
 done_at=$(date +%s)
 [ -n "${TEVRA_PHASE_LOG:-}" ] && echo "sanitized suite: $((done_at - built)) s$([ $rc -eq 0 ] || echo " (failed, status $rc)")" >> "$TEVRA_PHASE_LOG"

@@ -15,6 +15,15 @@ namespace {
 
 QString list() { return QString::fromLatin1(RootNavigator::kTestCaseList); }
 
+// The list page with its add dialog open and `name` typed in the name field.
+bool addDialogWithName(AuthoringWindow &app, const QString &name)
+{
+    if (!app.show(list()) || !app.waitForName(QStringLiteral("Add Test Case"))
+        || !app.openTestCaseDialog(QStringLiteral("Add Test Case")))
+        return false;
+    app.type(name);
+    return true;
+}
 
 } // namespace
 
@@ -42,10 +51,7 @@ private slots:
     {
         testing::TemporarySettings settings;
         AuthoringWindow app;
-        QVERIFY(app.show(list()));
-        QVERIFY(app.waitForName(QStringLiteral("Add Test Case")));
-        QVERIFY(app.openTestCaseDialog(QStringLiteral("Add Test Case")));
-        app.type(QStringLiteral("Login"));
+        QVERIFY(addDialogWithName(app, QStringLiteral("Login")));
         QCOMPARE(app.store().draftTitle(), QStringLiteral("Login"));
         QTest::keyClick(app.window(), Qt::Key_Tab);
         app.type(QStringLiteral("Signs in"));
@@ -133,10 +139,7 @@ private slots:
     {
         testing::TemporarySettings settings;
         AuthoringWindow app;
-        QVERIFY(app.show(list()));
-        QVERIFY(app.waitForName(QStringLiteral("Add Test Case")));
-        QVERIFY(app.openTestCaseDialog(QStringLiteral("Add Test Case")));
-        app.type(QStringLiteral("Login"));
+        QVERIFY(addDialogWithName(app, QStringLiteral("Login")));
         QTest::keyClick(app.window(), Qt::Key_Tab);
         app.type(QStringLiteral("first line"));
         QTest::keyClick(app.window(), Qt::Key_Return);
