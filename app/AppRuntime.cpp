@@ -16,6 +16,9 @@
 #include "app/Startup.h"
 #include "BuildInfo.h"
 #include "core/AppContext.h"
+#include "runner/RunRecording.h"
+#include "runner/TestRunner.h"
+#include "store/TestCaseStore.h"
 #include "telemetry/CrashReporter.h"
 #include "telemetry/FatalSignalHandler.h"
 #include "telemetry/TelemetryService.h"
@@ -92,13 +95,25 @@ void loadBundledFonts()
 
 } // namespace
 
-AppRuntime::AppRuntime(AppContext &context) : m_context(context), m_engine(std::make_unique<QQmlApplicationEngine>())
+void followReports(AppContext &context)
 {
+    // The store records each run's results before anyone else hears of
+    // them: the sheets that report a run find it up to date.
+    QObject::connect(&context, &AppContext::holderCreated, &context, [&context](QObject *holder) {
+        if (auto *runner = qobject_cast<TestRunner *>(holder))
+            recordRuns(*runner, context.holder<TestCaseStore>());
+    });
+    if (context.hasHolder<TestRunner>())
+        recordRuns(context.holder<TestRunner>(), context.holder<TestCaseStore>());
     // The followers of the logic parts' reports, before those parts are
     // built, so no report goes unseen.
     context.holder<ReportSheets>();
     context.holder<TelemetryService>();
     context.holder<TelemetrySettings>();
+}
+
+AppRuntime::AppRuntime(AppContext &context) : m_context(context), m_engine(std::make_unique<QQmlApplicationEngine>())
+{
     qml_register_types_TevraTests();
     loadBundledFonts();
     context.attachTo(*m_engine);
@@ -142,6 +157,7 @@ int runApp(int argc, char **argv)
     installFatalSignalHandler(context.holder<CrashReporter>().reportsFolder(), QString::fromLatin1(build::kVersion),
                               QString::fromLatin1(build::kBuildNumber));
     registerPlatformPlugins(context);
+    followReports(context);
     AppRuntime runtime(context);
     if (!runtime.load())
         return EXIT_FAILURE;

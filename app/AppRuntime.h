@@ -15,8 +15,14 @@ class AppContext;
 // Names, version and build number of the running application, from the build.
 void configureApplication(QCoreApplication &application);
 
+// Sets up the followers of the logic parts' reports on `context`, before
+// those parts are built: the store records runs first, then the sheets and
+// telemetry hear of what happens.
+void followReports(AppContext &context);
+
 // The UI of one run: a QML engine bound to the app context, with the main
-// window loaded from the App module.
+// window loaded from the App module. The context's reports are followed
+// (followReports) before it is made.
 class AppRuntime {
 public:
     explicit AppRuntime(AppContext &context);

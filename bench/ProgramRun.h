@@ -24,6 +24,7 @@ struct ProgramRun {
         qputenv("HOME", home.path().toLocal8Bit());
         QStandardPaths::setTestModeEnabled(true);
         context = std::make_unique<AppContext>(std::make_unique<SystemClock>());
+        followReports(*context);
         runtime = std::make_unique<AppRuntime>(*context);
     }
 

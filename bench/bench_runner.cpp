@@ -18,6 +18,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "app/AppRuntime.h"
 #include "connection/VmServiceSession.h"
 #include "core/AppContext.h"
 #include "core/SettingHolders.h"
@@ -26,7 +27,6 @@
 #include "model/StepBuilder.h"
 #include "runner/TestRunner.h"
 #include "store/TestCaseStore.h"
-#include "ui/sheets/ReportSheets.h"
 #include "ui/testcases/RunSucceeded.h"
 
 namespace {
@@ -63,8 +63,9 @@ void BM_RunOverheadPerStep(benchmark::State &state)
     // The real clock: the pauses are part of the wall time measured.
     tevra::bench::LoggingContext logging(nullptr);
     tevra::AppContext &context = logging.context;
-    // The sheets the app shows along the run are part of its cost.
-    context.holder<tevra::ReportSheets>();
+    // The store's records and the sheets the app shows along the run are
+    // part of its cost.
+    tevra::followReports(context);
     tevra::bench::ConnectedDemoTarget target(context);
 
     auto &store = context.holder<tevra::TestCaseStore>();
@@ -72,6 +73,7 @@ void BM_RunOverheadPerStep(benchmark::State &state)
                                    commandSteps());
     store.appendTestCase(testCase);
     auto &runner = context.holder<tevra::TestRunner>();
+    const tevra::TestCase toRun = testCase.withoutResults();
 
     double worstPerStepMs = 0;
     double totalOverheadMs = 0;
@@ -81,7 +83,7 @@ void BM_RunOverheadPerStep(benchmark::State &state)
         store.selectTestCaseWithId(testCase.testCaseId());
         store.resetStatuses();
         timer.start();
-        QCoro::waitFor(runner.runSelectedTestCase());
+        QCoro::waitFor(runner.runTestCase(toRun));
         const double elapsedMs = double(timer.nsecsElapsed()) / 1e6;
         state.SetIterationTime(elapsedMs / 1000.0);
         if (!context.holder<tevra::RunSucceeded>().value())

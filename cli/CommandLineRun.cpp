@@ -31,7 +31,6 @@
 #include "runner/TestRunner.h"
 #include "store/SavedTestCases.h"
 #include "store/TestCaseFiles.h"
-#include "store/TestCaseStore.h"
 #include "telemetry/AnalyticsClient.h"
 #include "telemetry/CrashReporter.h"
 
@@ -179,9 +178,10 @@ QCoro::Task<QString> CommandLineRun::connect()
 
 QCoro::Task<CaseResult> CommandLineRun::runOne(const Input &input)
 {
-    TestCaseStore &store = m_context.holder<TestCaseStore>();
     TestRunner &runner = m_context.holder<TestRunner>();
-    const TestCase &testCase = input.testCase;
+    // Results a stored test case still carries from the app would make the
+    // runner pass over its steps.
+    const TestCase testCase = input.testCase.withoutResults();
     const QList<TestStep> &steps = testCase.steps();
     const int total = int(steps.size());
 
@@ -191,52 +191,74 @@ QCoro::Task<CaseResult> CommandLineRun::runOne(const Input &input)
     result.started = QDateTime::currentDateTimeUtc();
     for (const TestStep &step : steps)
         result.steps.append({stepName(step), StepResult::Kind::skipped, 0, QStringLiteral("not run")});
-
     m_progress.caseStarted(testCase.title(), total);
-    store.appendTestCase(testCase);
-    store.selectTestCase(testCase);
-    // Results a stored test case still carries from the app would make the
-    // runner pass over its steps.
-    store.resetStatuses();
+
+    // A report of this test case's run: the step's place in it, or -1.
+    // Steps are reported in order, so the search goes on from the step
+    // reported last: a file may give two steps the same id.
+    int reported = 0;
+    const auto positionOf = [&](const QString &testCaseId, const QString &stepId) {
+        if (testCaseId != testCase.testCaseId())
+            return -1;
+        for (int index = reported; index < total; ++index) {
+            if (steps[index].stepId() == stepId)
+                return reported = index;
+        }
+        return -1;
+    };
 
     QElapsedTimer caseTimer;
     caseTimer.start();
+    // A step's time in the report runs from the moment it is marked running,
+    // its pause before it included.
     QElapsedTimer stepTimer;
-    std::optional<TestRunner::Outcome> outcome;
     int failedAt = -1;
     // Connections that end with this test case.
     QObject scope;
-    QObject::connect(&runner, &TestRunner::stepStarted, &scope, [&](int index) {
+    QObject::connect(&runner, &TestRunner::stepStarted, &scope, [&](const QString &caseId, const QString &stepId) {
+        const int index = positionOf(caseId, stepId);
+        if (index < 0)
+            return;
         stepTimer.start();
         m_progress.stepStarted(index + 1, total, result.steps[index].name);
     });
-    QObject::connect(&runner, &TestRunner::stepSkipped, &scope, [&](int index) {
+    QObject::connect(&runner, &TestRunner::stepSkipped, &scope, [&](const QString &caseId, const QString &stepId) {
+        const int index = positionOf(caseId, stepId);
+        if (index < 0)
+            return;
         StepResult &step = result.steps[index];
         step.kind = StepResult::Kind::skipped;
         step.message = QStringLiteral("disabled");
         m_progress.stepEnded(index + 1, total, step);
     });
-    QObject::connect(&runner, &TestRunner::stepPassed, &scope, [&](int index) {
-        StepResult &step = result.steps[index];
-        step.kind = StepResult::Kind::passed;
-        step.seconds = secondsSince(stepTimer);
-        step.message.clear();
-        m_progress.stepEnded(index + 1, total, step);
-    });
-    QObject::connect(&runner, &TestRunner::stepFailed, &scope, [&](int index, const QString &text) {
-        StepResult &step = result.steps[index];
-        step.kind = StepResult::Kind::failed;
-        step.seconds = secondsSince(stepTimer);
-        step.message = text;
-        failedAt = index;
-        m_progress.stepEnded(index + 1, total, step);
-    });
-    QObject::connect(&runner, &TestRunner::runFinished, &scope,
-                     [&](TestRunner::Outcome finished) { outcome = finished; });
+    QObject::connect(&runner, &TestRunner::stepPassed, &scope,
+                     [&](const QString &caseId, const QString &stepId) {
+                         const int index = positionOf(caseId, stepId);
+                         if (index < 0)
+                             return;
+                         StepResult &step = result.steps[index];
+                         step.kind = StepResult::Kind::passed;
+                         step.seconds = secondsSince(stepTimer);
+                         step.message.clear();
+                         m_progress.stepEnded(index + 1, total, step);
+                     });
+    QObject::connect(&runner, &TestRunner::stepFailed, &scope,
+                     [&](const QString &caseId, const QString &stepId, const StepFailure &failure) {
+                         const int index = positionOf(caseId, stepId);
+                         if (index < 0)
+                             return;
+                         StepResult &step = result.steps[index];
+                         step.kind = StepResult::Kind::failed;
+                         step.seconds = secondsSince(stepTimer);
+                         step.message = failure.text;
+                         failedAt = index;
+                         m_progress.stepEnded(index + 1, total, step);
+                     });
 
     QPointer<CommandLineRun> self(this);
+    std::optional<TestRunner::Outcome> outcome;
     try {
-        co_await runner.runSelectedTestCase();
+        outcome = co_await runner.runTestCase(testCase);
     } catch (const std::exception &failure) {
         result.failure = QStringLiteral("The run failed: ") + describeFailure(failure);
     }

@@ -22,6 +22,11 @@ SystemClock::~SystemClock()
     abandonSleepers();
 }
 
+Clock::Duration SystemClock::now() const
+{
+    return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
 Clock::TimerId SystemClock::callAfter(Duration delay, QObject *context, std::function<void()> callback)
 {
     const TimerId id = m_nextId++;

@@ -29,6 +29,9 @@ public:
     // destroyed first, the callback is dropped. Returns an id for cancel().
     virtual TimerId callAfter(Duration delay, QObject *context, std::function<void()> callback) = 0;
     virtual void cancel(TimerId id) = 0;
+    // Time on this clock since some fixed point: only differences mean
+    // anything (how long something took).
+    virtual Duration now() const = 0;
 
     // co_await clock.sleep(1s) inside a QCoro::Task. The coroutine resumes on
     // the event loop's thread; it must check afterwards that the objects it
@@ -84,6 +87,7 @@ public:
     ~SystemClock() override;
     TimerId callAfter(Duration delay, QObject *context, std::function<void()> callback) override;
     void cancel(TimerId id) override;
+    Duration now() const override;
 
 private:
     TimerId m_nextId = 1;
@@ -100,6 +104,7 @@ public:
     ~VirtualClock() override;
     TimerId callAfter(Duration delay, QObject *context, std::function<void()> callback) override;
     void cancel(TimerId id) override;
+    Duration now() const override { return m_now; }
 
     void advance(Duration span);
     // Fires timers until none is left, however far away they are.

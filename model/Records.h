@@ -196,6 +196,15 @@ public:
         copy.m_status = status;
         return copy;
     }
+    // The same test case with no status left from a run, on it or its steps.
+    TestCase withoutResults() const
+    {
+        TestCase copy = *this;
+        copy.m_status = TevraTestCaseStatus::none;
+        for (TestStep &step : copy.m_steps)
+            step = step.withStatus(TevraTestStepStatus::none);
+        return copy;
+    }
 
     friend bool operator==(const TestCase &, const TestCase &) = default;
 

@@ -28,7 +28,6 @@
 #include "model/ModelJson.h"
 #include "model/NumberText.h"
 #include "runner/RunProgress.h"
-#include "store/TestCaseStore.h"
 
 namespace tevra {
 
@@ -196,12 +195,14 @@ private:
 
 } // namespace
 
+TestRunner::TestRunner(VmServiceSession &session, LogStore &logs, RunProgress &progress, Clock &clock)
+    : m_session(session), m_logs(logs), m_progress(progress), m_clock(clock)
+{
+}
+
 TestRunner::TestRunner(AppContext &context)
-    : m_context(context),
-      m_store(context.holder<TestCaseStore>()),
-      m_session(context.holder<VmServiceSession>()),
-      m_logs(context.holder<LogStore>()),
-      m_progress(context.holder<RunProgress>())
+    : TestRunner(context.holder<VmServiceSession>(), context.holder<LogStore>(), context.holder<RunProgress>(),
+                 context.clock())
 {
 }
 
@@ -212,194 +213,220 @@ TestRunner *TestRunner::create(QQmlEngine *engine, QJSEngine *)
     return AppContext::singletonFor<TestRunner>(engine);
 }
 
-void TestRunner::run()
+void TestRunner::run(TestCase testCase)
 {
-    startDetached(runSelectedTestCase());
+    startDetached([](QCoro::Task<Outcome> run) -> QCoro::Task<> { co_await std::move(run); }(
+        runTestCase(std::move(testCase))));
 }
 
-QCoro::Task<> TestRunner::runSelectedTestCase()
+QCoro::Task<TestRunner::Outcome> TestRunner::runTestCase(TestCase testCase)
 {
     QPointer<TestRunner> self(this);
     while (m_inRun) {
         co_await qCoro(this, &TestRunner::runEnded);
         if (!self)
-            co_return;
+            co_return Outcome::aborted;
     }
+    if (!startRun(testCase))
+        co_return Outcome::noSteps;
+    if (!self)
+        co_return Outcome::aborted;
+    Ending ending = co_await runSteps(testCase);
+    if (!self)
+        co_return Outcome::aborted;
+    co_return co_await finishRun(testCase, std::move(ending));
+}
 
-    const std::optional<TestCase> selected = m_store.selectedTestCase();
-    if (!selected)
-        co_return;
-    const QString id = selected->testCaseId();
-    const QString title = selected->title();
-    const QList<TestStep> steps = selected->steps();
-    const int total = int(steps.size());
-
-    m_logs.addEntry(testEntry(QStringLiteral("Starting Test Case: %1 (ID: %2)").arg(title, id)));
-    if (steps.isEmpty()) {
+bool TestRunner::startRun(const TestCase &testCase)
+{
+    m_logs.addEntry(testEntry(
+        QStringLiteral("Starting Test Case: %1 (ID: %2)").arg(testCase.title(), testCase.testCaseId())));
+    if (testCase.steps().isEmpty()) {
         m_logs.addEntry(errorEntry(QStringLiteral("Test Case has no steps. Aborting.")));
-        Q_EMIT runFinished(Outcome::noSteps);
-        co_return;
+        Q_EMIT runFinished(testCase.testCaseId(), Outcome::noSteps);
+        return false;
     }
-
     m_inRun = true;
-    m_runTitle = title;
+    m_runTestCaseId = testCase.testCaseId();
+    m_runTitle = testCase.title();
     setRunning(true);
     m_abortRequested = false;
     m_progress.set(0);
     m_stepsGoing = true;
-    Q_EMIT runStarted();
-    if (!self)
-        co_return;
+    Q_EMIT runStarted(testCase);
+    return true;
+}
 
-    enum class Ending { finished, aborted, failed };
-    Ending ending = Ending::finished;
-    ErrorValue failure;
-    int position = 0;
+// The steps one after another, until the last has passed, one fails or
+// Abort is found pressed. Ends with the runner gone only when it went away.
+QCoro::Task<TestRunner::Ending> TestRunner::runSteps(TestCase testCase)
+{
+    QPointer<TestRunner> self(this);
+    const QString id = testCase.testCaseId();
+    const QList<TestStep> &steps = testCase.steps();
+    const int total = int(steps.size());
+    Ending ending;
     try {
-        for (; position < total; ++position) {
-            const TestStep &step = steps[position];
-            const int number = position + 1;
+        for (; ending.position < total; ++ending.position) {
+            const TestStep &step = steps[ending.position];
+            const int number = ending.position + 1;
             throwIfAbortRequested();
             if (!step.enabled()) {
                 m_logs.addEntry(stepEntry(QStringLiteral("Skipping disabled step %1/%2 (ID: %3): %4")
                                              .arg(number)
                                              .arg(total)
                                              .arg(step.stepId(), nameOf(step.action()))));
-                Q_EMIT stepSkipped(position);
+                Q_EMIT stepSkipped(id, step.stepId());
                 continue;
             }
             // Left from an earlier run whose results were not reset.
             if (step.status() == TevraTestStepStatus::success)
                 continue;
 
-            m_progress.set(position);
-            m_store.setTestCaseStatus(id, TevraTestCaseStatus::running);
-            m_store.setStepStatus(id, step.stepId(), TevraTestStepStatus::running);
-            Q_EMIT stepStarted(position);
+            m_progress.set(ending.position);
+            Q_EMIT stepStarted(id, step.stepId());
             co_await abortableWait(kBeforeStep);
             if (!self)
-                co_return;
+                co_return ending;
             throwIfAbortRequested();
 
             m_logs.addEntry(stepEntry(QStringLiteral("Executing step %1/%2 (ID: %3): %4 on %5")
                                          .arg(number)
                                          .arg(total)
                                          .arg(step.stepId(), nameOf(step.action()), nameOf(step.elementType()))));
-            co_await executeStep(step);
+            const Clock::Duration sent = m_clock.now();
+            std::optional<StepFailure> failure = co_await executeStep(step);
             if (!self)
-                co_return;
+                co_return ending;
+            ending.took = m_clock.now() - sent;
+            if (failure) {
+                ending.kind = Ending::Kind::failed;
+                ending.failure = ErrorValue::fromText(failure->text);
+                ending.stepFailure = std::move(failure);
+                co_return ending;
+            }
             throwIfAbortRequested();
 
             m_logs.addEntry(stepEntry(QStringLiteral("Step %1 (ID: %2) succeeded.").arg(number).arg(step.stepId())));
-            m_store.setStepStatus(id, step.stepId(), TevraTestStepStatus::success);
-            Q_EMIT stepPassed(position);
-            if (position == total - 1) {
+            Q_EMIT stepPassed(id, step.stepId(), ending.took);
+            if (ending.position == total - 1) {
                 m_progress.set(total);
                 co_await abortableWait(kAfterLastStep);
                 if (!self)
-                    co_return;
+                    co_return ending;
                 throwIfAbortRequested();
-                m_store.setTestCaseStatus(id, TevraTestCaseStatus::success);
+                Q_EMIT testCasePassed(id);
             }
             co_await abortableWait(kAfterStep);
             if (!self)
-                co_return;
+                co_return ending;
         }
     } catch (const RunAborted &) {
-        ending = Ending::aborted;
+        ending.kind = Ending::Kind::aborted;
     } catch (...) {
-        ending = Ending::failed;
-        failure = ErrorValue::fromCurrentException();
+        ending.kind = Ending::Kind::failed;
+        ending.failure = ErrorValue::fromCurrentException();
     }
-
-    switch (ending) {
-    case Ending::finished:
-        try {
-            m_logs.addEntry(testEntry(QStringLiteral("Test Case \"%1\" (ID: %2) completed successfully.").arg(title, id)));
-            stopSteps();
-        } catch (...) {
-            endRun();
-            throw;
-        }
-        co_await m_context.clock().sleep(kBeforeSuccessFlag);
-        if (!self)
-            co_return;
-        Q_EMIT runFinished(Outcome::passed);
-        break;
-    case Ending::aborted:
-        try {
-            m_logs.addEntry(testEntry(QStringLiteral("Test execution halted: Case \"%1\" (ID: %2) was aborted.").arg(title, id)));
-        } catch (...) {
-            endRun();
-            throw;
-        }
-        Q_EMIT runFinished(Outcome::aborted);
-        break;
-    case Ending::failed:
-        try {
-            const int number = position + 1;
-            m_logs.addEntry(errorEntry(QStringLiteral("Test execution failed at step %1: %2").arg(number).arg(failure.text)));
-            m_logs.handleError(failure, captureStackTrace(), QStringLiteral("Test execution failed"));
-            stopSteps();
-            m_store.setStepStatus(id, steps[position].stepId(), TevraTestStepStatus::error);
-            Q_EMIT stepFailed(position, failure.text);
-        } catch (...) {
-            endRun();
-            throw;
-        }
-        Q_EMIT runFinished(Outcome::failed);
-        break;
-    }
-    endRun();
+    co_return ending;
 }
 
-QCoro::Task<> TestRunner::executeStep(TestStep step)
+// Reports how the run ended. Whatever happens here, the run ends.
+QCoro::Task<TestRunner::Outcome> TestRunner::finishRun(const TestCase &testCase, Ending ending)
+{
+    QPointer<TestRunner> self(this);
+    const QString id = testCase.testCaseId();
+    const QString title = testCase.title();
+    Outcome outcome = Outcome::passed;
+    try {
+        switch (ending.kind) {
+        case Ending::Kind::finished:
+            m_logs.addEntry(
+                testEntry(QStringLiteral("Test Case \"%1\" (ID: %2) completed successfully.").arg(title, id)));
+            stopSteps();
+            break;
+        case Ending::Kind::aborted:
+            outcome = Outcome::aborted;
+            m_logs.addEntry(
+                testEntry(QStringLiteral("Test execution halted: Case \"%1\" (ID: %2) was aborted.").arg(title, id)));
+            break;
+        case Ending::Kind::failed: {
+            outcome = Outcome::failed;
+            const TestStep &step = testCase.steps()[ending.position];
+            const StepFailure failure = ending.stepFailure.value_or(StepFailure{StepFailure::Kind::engineError,
+                                                                                ending.failure.text});
+            m_logs.addEntry(errorEntry(QStringLiteral("Test execution failed at step %1: %2")
+                                           .arg(ending.position + 1)
+                                           .arg(ending.failure.text)));
+            m_logs.handleError(ending.failure, captureStackTrace(), QStringLiteral("Test execution failed"));
+            stopSteps();
+            Q_EMIT stepFailed(id, step.stepId(), failure, ending.took);
+            break;
+        }
+        }
+    } catch (...) {
+        endRun();
+        throw;
+    }
+    if (outcome == Outcome::passed) {
+        co_await m_clock.sleep(kBeforeSuccessFlag);
+        if (!self)
+            co_return outcome;
+    }
+    Q_EMIT runFinished(id, outcome);
+    if (self)
+        endRun();
+    co_return outcome;
+}
+
+QCoro::Task<std::optional<StepFailure>> TestRunner::executeStep(TestStep step)
 {
     if (step.action() == TevraTestAction::wait) {
         const double seconds = waitSeconds(step);
         m_session.log(QStringLiteral("Waiting for %1 seconds...").arg(numberText(seconds)));
         co_await abortableWait(waitDuration(seconds));
-        co_return;
+        co_return std::nullopt;
     }
 
     throwIfAbortRequested();
+    const QString engineError = QStringLiteral("Engine Error: ");
     QPointer<TestRunner> self(this);
-    std::optional<QString> failure;
+    ordered_json result;
+    std::optional<QString> sendFailure;
     try {
-        // An if, not ?: -- GCC 12 miscompiles a co_await inside a conditional
-        // expression (the result's temporaries are destroyed twice).
-        ordered_json result;
-        if (m_commandTimeout)
-            result = co_await sendWithinLimit(stepToJson(step), *m_commandTimeout);
-        else
+        if (m_commandTimeout) {
+            std::optional<ordered_json> reply = co_await sendWithinLimit(stepToJson(step), *m_commandTimeout);
+            if (!reply)
+                co_return StepFailure{StepFailure::Kind::noReply, engineError + noReplyText(*m_commandTimeout)};
+            result = std::move(*reply);
+        } else {
             result = co_await m_session.sendCommand(stepToJson(step));
-        if (!self)
-            co_return;
-        if (!reportsSuccess(result))
-            throw actionFailedText(step.action(), result);
+        }
     } catch (...) {
-        failure = QStringLiteral("Engine Error: ") + currentErrorText();
+        sendFailure = currentErrorText();
     }
-    if (failure)
-        throw *failure;
+    if (sendFailure)
+        co_return StepFailure{StepFailure::Kind::engineError, engineError + *sendFailure};
+    if (!self)
+        co_return std::nullopt;
+    if (!reportsSuccess(result))
+        co_return StepFailure{StepFailure::Kind::actionFailed, engineError + actionFailedText(step.action(), result)};
+    co_return std::nullopt;
 }
 
-QCoro::Task<ordered_json> TestRunner::sendWithinLimit(ordered_json payload, Clock::Duration limit)
+QCoro::Task<std::optional<ordered_json>> TestRunner::sendWithinLimit(ordered_json payload, Clock::Duration limit)
 {
     // The command goes on by itself; whichever comes first, its reply or
     // the limit, settles the step. A later reply settles nothing.
-    Completion<ordered_json> outcome;
-    startDetached([](QCoro::Task<ordered_json> command, Completion<ordered_json> done) -> QCoro::Task<> {
+    Completion<std::optional<ordered_json>> outcome;
+    startDetached([](QCoro::Task<ordered_json> command, Completion<std::optional<ordered_json>> done) -> QCoro::Task<> {
         try {
             done.resolve(co_await std::move(command));
         } catch (...) {
             done.reject(std::current_exception());
         }
     }(m_session.sendCommand(std::move(payload)), outcome));
-    Clock &clock = m_context.clock();
-    const Clock::TimerId timer = clock.callAfter(limit, this, [outcome, limit]() mutable {
-        outcome.reject(std::make_exception_ptr(noReplyText(limit)));
-    });
+    const Clock::TimerId timer =
+        m_clock.callAfter(limit, this, [outcome]() mutable { outcome.resolve(std::nullopt); });
     std::optional<ordered_json> result;
     std::exception_ptr failure;
     try {
@@ -407,10 +434,10 @@ QCoro::Task<ordered_json> TestRunner::sendWithinLimit(ordered_json payload, Cloc
     } catch (...) {
         failure = std::current_exception();
     }
-    clock.cancel(timer);
+    m_clock.cancel(timer);
     if (failure)
         std::rethrow_exception(failure);
-    co_return std::move(*result);
+    co_return result;
 }
 
 QCoro::Task<> TestRunner::abortableWait(Clock::Duration duration)
@@ -418,7 +445,7 @@ QCoro::Task<> TestRunner::abortableWait(Clock::Duration duration)
     QPointer<TestRunner> self(this);
     // The wait ends on the first check at or past the duration, like a
     // stopwatch read every 100 ms.
-    CheckTimes checks(m_context.clock(), kAbortCheckInterval,
+    CheckTimes checks(m_clock, kAbortCheckInterval,
                       (duration.count() + kAbortCheckInterval.count() - 1) / kAbortCheckInterval.count());
     for (Clock::Duration waited{0}; waited < duration; waited += kAbortCheckInterval) {
         throwIfAbortRequested();
@@ -432,8 +459,8 @@ void TestRunner::abort()
 {
     m_logs.addEntry(testEntry(QStringLiteral("Test Case \"%1\" aborted by user.").arg(m_runTitle)));
     m_abortRequested = true;
-    m_store.resetStatuses();
-    m_store.resetStatuses();
+    if (m_inRun)
+        Q_EMIT aborted(m_runTestCaseId);
     stopSteps();
     setRunning(false);
 }

@@ -4,12 +4,14 @@
 #include <QQmlEngine>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
 
 #include "core/Clock.h"
+#include "core/ErrorValue.h"
 #include "model/Records.h"
 
 namespace tevra {
@@ -17,15 +19,29 @@ namespace tevra {
 class AppContext;
 class LogStore;
 class RunProgress;
-class TestCaseStore;
 class VmServiceSession;
 
-// Runs the selected test case against the connected target app, one enabled
-// step after another: marks it running in the store, pauses, sends its
-// command (or waits itself for a Wait step) and records the outcome. The
-// first failing step ends the run. It shows nothing itself: the start, each
-// step's outcome, the moment the steps stop and the run's outcome are
-// reported by signal, and each front end presents them its own way.
+// Why a step failed. The text is the one the log and the failure sheet give.
+struct StepFailure {
+    enum class Kind {
+        // The target app answered that the action did not succeed.
+        actionFailed,
+        // No reply within the command time-out.
+        noReply,
+        // The command could not be sent or got an error back.
+        engineError,
+    };
+    Kind kind = Kind::engineError;
+    QString text;
+};
+
+// Runs a test case it is handed against the connected target app, one
+// enabled step after another: pauses, sends the step's command (or waits
+// itself for a Wait step) and reports the outcome. The first failing step
+// ends the run. It keeps nothing and shows nothing itself: the start, each
+// step's outcome by step id, the moment the steps stop and the run's outcome
+// are reported by signal; the store records statuses from them and each
+// front end presents them its own way.
 class TestRunner : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -35,6 +51,7 @@ public:
     enum class Outcome { passed, failed, aborted, noSteps };
     Q_ENUM(Outcome)
 
+    TestRunner(VmServiceSession &session, LogStore &logs, RunProgress &progress, Clock &clock);
     explicit TestRunner(AppContext &context);
     ~TestRunner() override;
     static TestRunner *create(QQmlEngine *engine, QJSEngine *);
@@ -42,16 +59,18 @@ public:
     // From the start of a run with steps until its end, or until Abort.
     bool isRunning() const { return m_isRunning; }
 
-    // "Run Steps": starts a run of the selected test case without waiting.
-    Q_INVOKABLE void run();
-    // The same run for callers that wait for its end. Completes however the
-    // run ended; fails only when reporting a failed step failed itself.
-    // A run asked for while an earlier one is still winding down (after
-    // Abort, its command may still be in flight) starts once that one has
-    // ended, so two runs never send commands side by side.
-    QCoro::Task<> runSelectedTestCase();
-    // "Abort": resets the statuses and reports the steps stopped at once;
-    // the run itself ends at its next check point.
+    // Starts a run of `testCase` without waiting for it.
+    void run(TestCase testCase);
+    // The same run for callers that wait for its end; completes with how it
+    // ended (aborted as well when the runner went away meanwhile), and fails
+    // only when reporting a failed step failed itself. Steps the handed test
+    // case already marks as passed are passed over. A run asked for while an
+    // earlier one is still winding down (after Abort, its command may still
+    // be in flight) starts once that one has ended, so two runs never send
+    // commands side by side.
+    QCoro::Task<Outcome> runTestCase(TestCase testCase);
+    // "Abort": reports the run aborted and the steps stopped at once; the
+    // run itself ends at its next check point.
     Q_INVOKABLE void abort();
 
     // How long a step's command may wait for the target's reply before its
@@ -63,44 +82,63 @@ public:
 Q_SIGNALS:
     void isRunningChanged();
     // A run with steps has started (isRunning has just turned true).
-    void runStarted();
+    void runStarted(const tevra::TestCase &testCase);
+    // The steps of the run, by id: marked running (before the pause that
+    // precedes it), skipped as disabled, passed or failed with the time its
+    // command (or wait) took, the failure with the text the log gives it.
+    void stepStarted(const QString &testCaseId, const QString &stepId);
+    void stepSkipped(const QString &testCaseId, const QString &stepId);
+    void stepPassed(const QString &testCaseId, const QString &stepId, std::chrono::milliseconds took);
+    void stepFailed(const QString &testCaseId, const QString &stepId, const tevra::StepFailure &failure,
+                    std::chrono::milliseconds took);
+    // Every step passed (a moment after the last one did).
+    void testCasePassed(const QString &testCaseId);
+    // Abort was pressed while the run went on: its statuses no longer hold.
+    void aborted(const QString &testCaseId);
     // The run runs no further steps: it completed, failed or was aborted.
     // Comes once per run, before the failure or success is reported.
     void stepsStopped();
+    // How a run of a test case ended; noSteps when it had nothing to run.
+    void runFinished(const QString &testCaseId, tevra::TestRunner::Outcome outcome);
     // A run has left its sequence (later than isRunning turning false when
     // it was aborted).
     void runEnded();
-    // The steps of the run, by their position in the test case: marked
-    // running (before the pause that precedes it), skipped as disabled,
-    // passed, or failed with the text the log gives the failure (after the
-    // step has been marked as an error in the store).
-    void stepStarted(int index);
-    void stepSkipped(int index);
-    void stepPassed(int index);
-    void stepFailed(int index, const QString &errorText);
-    // How a run of a test case ended; noSteps when it had nothing to run.
-    void runFinished(tevra::TestRunner::Outcome outcome);
 
 private:
-    QCoro::Task<> executeStep(TestStep step);
-    QCoro::Task<nlohmann::ordered_json> sendWithinLimit(nlohmann::ordered_json payload, Clock::Duration limit);
+    // How the step loop ended: at which step, and why when it failed.
+    struct Ending {
+        enum class Kind { finished, aborted, failed } kind = Kind::finished;
+        int position = 0;
+        ErrorValue failure;
+        std::optional<StepFailure> stepFailure;
+        std::chrono::milliseconds took{0};
+    };
+
+    // Logs the start; false when the test case has no steps to run.
+    bool startRun(const TestCase &testCase);
+    QCoro::Task<Ending> runSteps(TestCase testCase);
+    QCoro::Task<Outcome> finishRun(const TestCase &testCase, Ending ending);
+    QCoro::Task<std::optional<StepFailure>> executeStep(TestStep step);
+    // The target's reply, or none when the limit passed first.
+    QCoro::Task<std::optional<nlohmann::ordered_json>> sendWithinLimit(nlohmann::ordered_json payload,
+                                                                        Clock::Duration limit);
     QCoro::Task<> abortableWait(Clock::Duration duration);
     void throwIfAbortRequested() const;
     void setRunning(bool running);
     void stopSteps();
     void endRun();
 
-    AppContext &m_context;
-    TestCaseStore &m_store;
     VmServiceSession &m_session;
     LogStore &m_logs;
     RunProgress &m_progress;
+    Clock &m_clock;
 
     bool m_isRunning = false;
     bool m_abortRequested = false;
     // A run is between its start and its end (isRunning may already be
     // false after Abort).
     bool m_inRun = false;
+    QString m_runTestCaseId;
     QString m_runTitle;
     // The steps have not yet been reported stopped.
     bool m_stepsGoing = false;

@@ -452,14 +452,20 @@ void TestCaseStore::resetStatuses()
     const auto entry = selectedEntry();
     if (!entry)
         return;
-    QList<TestStep> steps;
-    steps.reserve(entry->steps().size());
-    for (const TestStep &step : entry->steps())
-        steps.append(step.withStatus(TevraTestStepStatus::none));
-    const TestCase reset = entry->withSteps(std::move(steps)).withStatus(TevraTestCaseStatus::none);
+    const TestCase reset = entry->withoutResults();
     replaceWithId(reset.testCaseId(), [&](const TestCase &) { return reset; });
     select(reset);
     Q_EMIT statusesReset();
+}
+
+void TestCaseStore::resetStatusesWithId(const QString &testCaseId)
+{
+    if (m_selected && m_selected->testCaseId() == testCaseId) {
+        resetStatuses();
+        return;
+    }
+    if (replaceWithId(testCaseId, [](const TestCase &testCase) { return testCase.withoutResults(); }))
+        Q_EMIT statusesReset();
 }
 
 void TestCaseStore::setStepStatus(const QString &testCaseId, const QString &stepId, TevraTestStepStatus status)

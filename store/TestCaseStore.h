@@ -112,8 +112,10 @@ public:
     // Clears the run results of the selected test case and the success flag.
     // Not saved.
     Q_INVOKABLE void resetStatuses();
+    // The same for any test case in the list.
+    void resetStatusesWithId(const QString &testCaseId);
 
-    // The runner's.
+    // A run's results, as the runner reports them.
     void setStepStatus(const QString &testCaseId, const QString &stepId, TevraTestStepStatus status);
     void setTestCaseStatus(const QString &testCaseId, TevraTestCaseStatus status);
 

@@ -98,14 +98,14 @@ struct RunnerFixture : ConnectionFixture {
     std::shared_ptr<StartedRun> startRun()
     {
         auto started = std::make_shared<StartedRun>();
-        [](TestRunner &runner, std::shared_ptr<StartedRun> out) -> QCoro::Task<> {
+        [](TestRunner &runner, TestCaseStore &store, std::shared_ptr<StartedRun> out) -> QCoro::Task<> {
             try {
-                co_await runner.runSelectedTestCase();
+                co_await runner.runTestCase(*store.selectedTestCase());
             } catch (...) {
                 out->failure = std::current_exception();
             }
             out->done = true;
-        }(runner(), started);
+        }(runner(), store(), started);
         return started;
     }
 

@@ -238,23 +238,27 @@ private slots:
     {
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QString>("cause");
+        QTest::addColumn<bool>("actionFailed");
         QTest::newRow("result without error")
             << replyText({{"success", "true"}, {"result", R"({"success":false})"}})
-            << "Engine Error: TAP Failed: Element not found or action failed";
+            << "Engine Error: TAP Failed: Element not found or action failed" << true;
         QTest::newRow("result with error")
             << replyText({{"success", "true"}, {"result", R"({"success":false,"error":"Button is disabled"})"}})
-            << "Engine Error: TAP Failed: Button is disabled";
+            << "Engine Error: TAP Failed: Button is disabled" << true;
         QTest::newRow("channel refusal") << R"({"success":"false","error":"Missing command parameter"})"
-                                         << "Engine Error: Engine Error: Missing command parameter";
-        QTest::newRow("channel refusal without text") << R"({"success":"false"})" << "Engine Error: Engine Error: Unknown error";
-        QTest::newRow("reply without result") << R"({"success":"true"})" << "Engine Error: Missing result in success response";
-        QTest::newRow("not connected") << "" << "Engine Error: Not connected to a target app.";
+                                         << "Engine Error: Engine Error: Missing command parameter" << false;
+        QTest::newRow("channel refusal without text")
+            << R"({"success":"false"})" << "Engine Error: Engine Error: Unknown error" << false;
+        QTest::newRow("reply without result")
+            << R"({"success":"true"})" << "Engine Error: Missing result in success response" << false;
+        QTest::newRow("not connected") << "" << "Engine Error: Not connected to a target app." << false;
     }
 
     void failedCommandsNameTheirCause()
     {
         QFETCH(QString, reply);
         QFETCH(QString, cause);
+        QFETCH(bool, actionFailed);
         FakeVmService peer;
         peer.handler = [&reply](QWebSocket &socket, const ordered_json &request) {
             FakeVmService::reply(socket, request, ordered_json::parse(reply.toStdString()));
@@ -263,24 +267,91 @@ private slots:
         if (!reply.isEmpty())
             await(f.session().connect(peer.wsUri()));
         f.select({stepFrom("s1", tapButton(QStringLiteral("login_button")))});
+        std::optional<StepFailure> reported;
+        connect(&f.runner(), &TestRunner::stepFailed, this,
+                [&](const QString &, const QString &, const StepFailure &failure) { reported = failure; });
         f.markLog();
         f.runToEnd();
         QCOMPARE(f.logLines().mid(f.logLines().size() - 2), failedAt(1, cause));
+        QVERIFY(reported);
+        QCOMPARE(reported->text, cause);
+        QCOMPARE(reported->kind == StepFailure::Kind::actionFailed, actionFailed);
         QCOMPARE(f.stepStatuses(), QList<S>{S::error});
         QCOMPARE(f.caseStatus(), Case::running);
         QCOMPARE(f.openSheets(), QStringList{failedSheet(1)});
         QVERIFY(!f.runner().isRunning());
     }
 
-    void withoutASelectionNothingHappens()
+    // What a front end hears of a run: each step by its id, with the time
+    // its command or wait took, and the run's end with its test case.
+    void reportsEachStepByIdWithTheTimeItTook()
     {
+        DemoTarget target;
         RunnerFixture f;
+        await(f.session().connect(target.httpUri()));
+        f.select({stepFrom("s1", tapButton(QStringLiteral("increment_button"))),
+                  stepFrom("s2", tapButton(QStringLiteral("increment_button")), false),
+                  stepFrom("s3", waitFor(2.25)),
+                  stepFrom("s4", verifyContent(QStringLiteral("counter_text"), QStringLiteral("99"))),
+                  stepFrom("s5", tapButton(QStringLiteral("increment_button")))});
+        QStringList heard;
+        TestRunner &runner = f.runner();
+        connect(&runner, &TestRunner::runStarted, this, [&](const TestCase &testCase) {
+            heard << QStringLiteral("run %1 (%2 steps)").arg(testCase.testCaseId()).arg(testCase.steps().size());
+        });
+        connect(&runner, &TestRunner::stepStarted, this, [&](const QString &caseId, const QString &stepId) {
+            heard << QStringLiteral("started %1/%2").arg(caseId, stepId);
+        });
+        connect(&runner, &TestRunner::stepSkipped, this, [&](const QString &caseId, const QString &stepId) {
+            heard << QStringLiteral("skipped %1/%2").arg(caseId, stepId);
+        });
+        connect(&runner, &TestRunner::stepPassed, this,
+                [&](const QString &caseId, const QString &stepId, std::chrono::milliseconds took) {
+                    heard << QStringLiteral("passed %1/%2 in %3 ms").arg(caseId, stepId).arg(took.count());
+                });
+        connect(&runner, &TestRunner::stepFailed, this,
+                [&](const QString &caseId, const QString &stepId, const StepFailure &failure,
+                    std::chrono::milliseconds took) {
+                    heard << QStringLiteral("failed %1/%2 in %3 ms, %4: %5")
+                                 .arg(caseId, stepId)
+                                 .arg(took.count())
+                                 .arg(failure.kind == StepFailure::Kind::actionFailed ? "action failed" : "other")
+                                 .arg(failure.text);
+                });
+        connect(&runner, &TestRunner::runFinished, this, [&](const QString &caseId, TestRunner::Outcome outcome) {
+            heard << QStringLiteral("finished %1: %2").arg(caseId).arg(outcome == TestRunner::Outcome::failed);
+        });
+
+        f.runToEnd();
+        // The target answers at once, while virtual time stands still.
+        QCOMPARE(heard, QStringList() << "run case-1 (5 steps)"
+                                      << "started case-1/s1" << "passed case-1/s1 in 0 ms"
+                                      << "skipped case-1/s2"
+                                      << "started case-1/s3" << "passed case-1/s3 in 2300 ms"
+                                      << "started case-1/s4"
+                                      << "failed case-1/s4 in 0 ms, action failed: "
+                                         "Engine Error: VERIFY Failed: \"counter_text\" shows \"1\", not \"99\""
+                                      << "finished case-1: 1");
+    }
+
+    // The runner runs the copy it was handed: what the store holds meanwhile
+    // changes nothing, and a test case the store does not know runs too.
+    void runsTheTestCaseItIsHanded()
+    {
+        DemoTarget target;
+        RunnerFixture f;
+        await(f.session().connect(target.httpUri()));
+        const TestCase elsewhere(QStringLiteral("case-x"), QStringLiteral("Elsewhere"), QString(),
+                                 {stepFrom("x1", tapButton(QStringLiteral("increment_button")))});
         f.markLog();
-        f.runner().run();
-        QVERIFY(f.driveUntil([&] { return f.clock().pendingTimers() == 0; }));
-        QVERIFY(f.logLines().isEmpty());
-        QVERIFY(f.openSheets().isEmpty());
-        QVERIFY(!f.runner().isRunning());
+        std::optional<TestRunner::Outcome> outcome;
+        [](TestRunner &runner, TestCase testCase, std::optional<TestRunner::Outcome> &out) -> QCoro::Task<> {
+            out = co_await runner.runTestCase(std::move(testCase));
+        }(f.runner(), elsewhere, outcome);
+        QVERIFY(f.driveUntil([&] { return outcome.has_value(); }));
+        QCOMPARE(*outcome, TestRunner::Outcome::passed);
+        QCOMPARE(f.logLines().constFirst(), QStringLiteral("TEVRA_TEST | Starting Test Case: Elsewhere (ID: case-x)"));
+        QVERIFY(f.store().testCases().isEmpty());
     }
 
     void aCaseWithoutStepsOnlyLogs()
@@ -419,9 +490,10 @@ private slots:
         const auto first = f.startRun();
         const auto second = f.startRun();
         QVERIFY(f.driveUntil([&] { return first->done && second->done; }));
-        // The second run passes over the step the first one left passed.
-        QCOMPARE(f.logLines(), QStringList() << starting() << executing(1, 1, "tap", "button") << command("tap")
-                                             << succeededLine(1) << completed() << starting() << completed());
+        // Each runs the copy it was handed when it was asked for.
+        QStringList lines = QStringList() << starting() << executing(1, 1, "tap", "button") << command("tap")
+                                          << succeededLine(1) << completed();
+        QCOMPARE(f.logLines(), lines + lines);
     }
 
     void waitStepsLastTheirSeconds_data()

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/AppRuntime.h"
 #include "core/AppContext.h"
 #include "core/Clock.h"
 #include "telemetry/TelemetryService.h"
@@ -47,9 +48,7 @@ private:
 inline std::unique_ptr<AppContext> makeTestContext()
 {
     auto context = std::make_unique<AppContext>(std::make_unique<VirtualClock>());
-    context->holder<ReportSheets>();
-    context->holder<TelemetryService>();
-    context->holder<TelemetrySettings>();
+    followReports(*context);
     return context;
 }
 

@@ -61,8 +61,10 @@ void TestCaseDetails::addStep()
 
 void TestCaseDetails::runSteps()
 {
-    if (canRunSteps())
-        m_context.holder<TestRunner>().run();
+    if (!canRunSteps())
+        return;
+    if (const std::optional<TestCase> selected = m_context.holder<TestCaseStore>().selectedTestCase())
+        m_context.holder<TestRunner>().run(*selected);
 }
 
 int TestCaseDetails::indexOfStep(const QString &stepId) const

@@ -55,7 +55,11 @@ void ReportSheets::follow(QObject *holder)
 void ReportSheets::followRunner(TestRunner &runner)
 {
     QPointer<TestRunner> guarded(&runner);
-    connect(&runner, &TestRunner::runStarted, this, [this, guarded] {
+    connect(&runner, &TestRunner::runStarted, this, [this, guarded](const TestCase &testCase) {
+        m_runningStepIds.clear();
+        m_runningStep = 0;
+        for (const TestStep &step : testCase.steps())
+            m_runningStepIds.append(step.stepId());
         m_runningSheet = openRunningTestsSheet(m_context, [guarded] {
             if (guarded)
                 guarded->abort();
@@ -64,14 +68,20 @@ void ReportSheets::followRunner(TestRunner &runner)
     // By its id rather than "whatever is on top": after Abort the sheet is
     // already gone, and the top may then be a sheet the user opened since.
     connect(&runner, &TestRunner::stepsStopped, this, [this] { closeSheet(m_runningSheet); });
-    connect(&runner, &TestRunner::stepFailed, this, [this](int index, const QString &) {
+    // Steps are reported in order; two steps may share an id.
+    connect(&runner, &TestRunner::stepStarted, this, [this](const QString &, const QString &stepId) {
+        if (const qsizetype at = m_runningStepIds.indexOf(stepId, m_runningStep); at >= 0)
+            m_runningStep = int(at);
+    });
+    connect(&runner, &TestRunner::stepFailed, this, [this] {
+        const int index = m_runningStep;
         openNotificationSheet(m_context,
                               ErrorNotification{QStringLiteral("Test Step Failed"),
                                                 QStringLiteral("Failed at step %1. See logs for more information.")
                                                     .arg(index + 1)},
                               false);
     });
-    connect(&runner, &TestRunner::runFinished, this, [this](TestRunner::Outcome outcome) {
+    connect(&runner, &TestRunner::runFinished, this, [this](const QString &, TestRunner::Outcome outcome) {
         if (outcome == TestRunner::Outcome::passed)
             m_context.holder<RunSucceeded>().set(true);
     });

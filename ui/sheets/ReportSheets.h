@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QStringList>
 
 namespace tevra {
 
@@ -36,6 +37,10 @@ private:
 
     AppContext &m_context;
     int m_runningSheet = 0;
+    // The step ids of the test case being run, in order, and the place of
+    // the step running now: a failure names its step by number.
+    QStringList m_runningStepIds;
+    int m_runningStep = 0;
     // The progress sheet of each connection attempt still showing one.
     QHash<int, int> m_progressSheets;
 };
