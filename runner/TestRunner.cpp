@@ -258,7 +258,7 @@ bool TestRunner::startRun(const TestCase &testCase)
 }
 
 // The steps one after another, until the last has passed, one fails or
-// Abort is found pressed. Ends with the runner gone only when it went away.
+// Abort is found pressed. Ends early without a word when the runner went away.
 QCoro::Task<TestRunner::Ending> TestRunner::runSteps(TestCase testCase)
 {
     QPointer<TestRunner> self(this);
@@ -269,11 +269,10 @@ QCoro::Task<TestRunner::Ending> TestRunner::runSteps(TestCase testCase)
     try {
         for (; ending.position < total; ++ending.position) {
             const TestStep &step = steps[ending.position];
-            const int number = ending.position + 1;
             throwIfAbortRequested();
             if (!step.enabled()) {
                 m_logs.addEntry(stepEntry(QStringLiteral("Skipping disabled step %1/%2 (ID: %3): %4")
-                                             .arg(number)
+                                             .arg(ending.position + 1)
                                              .arg(total)
                                              .arg(step.stepId(), nameOf(step.action()))));
                 Q_EMIT stepSkipped(id, step.stepId());
@@ -282,33 +281,15 @@ QCoro::Task<TestRunner::Ending> TestRunner::runSteps(TestCase testCase)
             // Left from an earlier run whose results were not reset.
             if (step.status() == TevraTestStepStatus::success)
                 continue;
-
-            m_progress.set(ending.position);
-            Q_EMIT stepStarted(id, step.stepId());
-            co_await abortableWait(kBeforeStep);
+            std::optional<StepFailure> failure = co_await runStep(id, step, ending.position, total, ending.took);
             if (!self)
                 co_return ending;
-            throwIfAbortRequested();
-
-            m_logs.addEntry(stepEntry(QStringLiteral("Executing step %1/%2 (ID: %3): %4 on %5")
-                                         .arg(number)
-                                         .arg(total)
-                                         .arg(step.stepId(), nameOf(step.action()), nameOf(step.elementType()))));
-            const Clock::Duration sent = m_clock.now();
-            std::optional<StepFailure> failure = co_await executeStep(step);
-            if (!self)
-                co_return ending;
-            ending.took = m_clock.now() - sent;
             if (failure) {
                 ending.kind = Ending::Kind::failed;
                 ending.failure = ErrorValue::fromText(failure->text);
                 ending.stepFailure = std::move(failure);
                 co_return ending;
             }
-            throwIfAbortRequested();
-
-            m_logs.addEntry(stepEntry(QStringLiteral("Step %1 (ID: %2) succeeded.").arg(number).arg(step.stepId())));
-            Q_EMIT stepPassed(id, step.stepId(), ending.took);
             if (ending.position == total - 1) {
                 m_progress.set(total);
                 co_await abortableWait(kAfterLastStep);
@@ -328,6 +309,39 @@ QCoro::Task<TestRunner::Ending> TestRunner::runSteps(TestCase testCase)
         ending.failure = ErrorValue::fromCurrentException();
     }
     co_return ending;
+}
+
+// One enabled step: marked running, the pause before it, its command and
+// the report of its success. A failure is handed back for the run to end
+// with; `took` is how long the command (or the wait) lasted.
+QCoro::Task<std::optional<StepFailure>> TestRunner::runStep(QString testCaseId, TestStep step, int position,
+                                                            int total, Clock::Duration &took)
+{
+    QPointer<TestRunner> self(this);
+    const int number = position + 1;
+    m_progress.set(position);
+    Q_EMIT stepStarted(testCaseId, step.stepId());
+    co_await abortableWait(kBeforeStep);
+    if (!self)
+        co_return std::nullopt;
+    throwIfAbortRequested();
+
+    m_logs.addEntry(stepEntry(QStringLiteral("Executing step %1/%2 (ID: %3): %4 on %5")
+                                 .arg(number)
+                                 .arg(total)
+                                 .arg(step.stepId(), nameOf(step.action()), nameOf(step.elementType()))));
+    const Clock::Duration sent = m_clock.now();
+    std::optional<StepFailure> failure = co_await executeStep(step);
+    if (!self)
+        co_return std::nullopt;
+    took = m_clock.now() - sent;
+    if (failure)
+        co_return failure;
+    throwIfAbortRequested();
+
+    m_logs.addEntry(stepEntry(QStringLiteral("Step %1 (ID: %2) succeeded.").arg(number).arg(step.stepId())));
+    Q_EMIT stepPassed(testCaseId, step.stepId(), took);
+    co_return std::nullopt;
 }
 
 // Reports how the run ended. Whatever happens here, the run ends.

@@ -117,6 +117,8 @@ private:
     // Logs the start; false when the test case has no steps to run.
     bool startRun(const TestCase &testCase);
     QCoro::Task<Ending> runSteps(TestCase testCase);
+    QCoro::Task<std::optional<StepFailure>> runStep(QString testCaseId, TestStep step, int position, int total,
+                                                     Clock::Duration &took);
     QCoro::Task<Outcome> finishRun(const TestCase &testCase, Ending ending);
     QCoro::Task<std::optional<StepFailure>> executeStep(TestStep step);
     // The target's reply, or none when the limit passed first.
