@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QWheelEvent>
 #include <QTest>
@@ -37,7 +38,8 @@ struct EditorWindow : AuthoringWindow {
         return true;
     }
 
-    StepEditor &editor() { return context->holder<StepEditor>(); }
+    // The open dialog's editor.
+    StepEditor &editor() { return *stepEditor(); }
 
     QQuickItem *chip(const QString &label)
     {
@@ -235,13 +237,13 @@ private slots:
             QCOMPARE(app.fill(field, text), text);
         }
         QVERIFY(app.saveButton()->isEnabled());
+        const QPointer<StepEditor> editor = app.stepEditor();
         app.driver().clickItem(app.saveButton());
         QTRY_COMPARE(app.navigator().openSheetCount(), 0);
         QCOMPARE(app.store().selectedStepCount(), 1);
         QCOMPARE(app.lastStep(), step);
-        // Closing reset the editor.
-        QCOMPARE(app.editor().form(), StepEditorForm::none);
-        QVERIFY(!app.editor().state().action);
+        // The editor went with its dialog.
+        QTRY_VERIFY(!editor);
     }
 
     void numberFieldsDropWhatTheirPatternRefuses()
@@ -289,14 +291,16 @@ private slots:
         QCOMPARE(app.fill(QStringLiteral("X"), QStringLiteral("25.5")), QStringLiteral("25.5"));
         QVERIFY(app.saveButton()->isEnabled());
         QVERIFY(app.driver().screenshot(QStringLiteral("stepeditor-taplocation")));
-        // Escape closes without saving, and the editor starts over...
+        // Escape closes without saving, and the next editor starts over...
+        const QPointer<StepEditor> first = app.stepEditor();
         QTest::keyClick(app.window(), Qt::Key_Escape);
         QTRY_COMPARE(app.navigator().openSheetCount(), 0);
         QCOMPARE(app.store().selectedStepCount(), 0);
-        QVERIFY(!app.editor().state().action);
+        QTRY_VERIFY(!first);
 
         // ...except for the location.
         QVERIFY(app.open());
+        QVERIFY(!app.editor().state().action);
         QVERIFY(app.choose(QStringLiteral("Tap")));
         QVERIFY(app.choose(QStringLiteral("Location")));
         QTRY_VERIFY(app.driver().findByAccessibleName(QStringLiteral("X")));
