@@ -1,5 +1,6 @@
 # Every page, sheet and control, each page's QML beside its C++ backend.
 list(APPEND TEVRA_SOURCES
+  ui/shell/ConnectionIndicator.h ui/shell/ConnectionIndicator.cpp
   ui/shell/Navigation.h ui/shell/Navigation.cpp
   ui/shell/RootNavigator.h ui/shell/RootNavigator.cpp
   ui/shell/ScheduledNavigation.h ui/shell/ScheduledNavigation.cpp
