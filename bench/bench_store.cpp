@@ -19,6 +19,7 @@
 #include <cstdio>
 
 #include "core/AppContext.h"
+#include "core/SettingHolders.h"
 #include "core/SettingsStore.h"
 #include "model/Combinations.h"
 #include "model/StepBuilder.h"
@@ -186,7 +187,7 @@ BENCHMARK(BM_RunOfTwentySteps)->Iterations(3)->Unit(benchmark::kMillisecond);
 void BM_ImportFullTestCase(benchmark::State &state)
 {
     const TestCase testCase(QStringLiteral("1"), QStringLiteral("Full"), QString(),
-                            stepsOfEveryKind(TestCaseStore::maxStepsPerTestCase));
+                            stepsOfEveryKind(SettingsLimits::kMaxStepsPerTestCase));
     const QByteArray file = QByteArray::fromStdString(exportText(testCase));
     for (auto _ : state)
         benchmark::DoNotOptimize(importedTestCase(file, {}));

@@ -42,11 +42,6 @@ QString textForm(ConnectivityStatus status)
 
 CurrentConnectivity::CurrentConnectivity(AppContext &) {}
 
-CurrentConnectivity *CurrentConnectivity::create(QQmlEngine *engine, QJSEngine *)
-{
-    return AppContext::singletonFor<CurrentConnectivity>(engine);
-}
-
 void CurrentConnectivity::set(ConnectivityStatus status)
 {
     if (m_value == status)

@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QObject>
-#include <QQmlEngine>
 #include <QString>
 
 namespace tevra {
@@ -21,8 +20,6 @@ QString textForm(ConnectivityStatus status);
 // connection controller changes it.
 class CurrentConnectivity : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QString status READ statusName NOTIFY changed)
     Q_PROPERTY(QString label READ label NOTIFY changed)
     Q_PROPERTY(QColor color READ color NOTIFY changed)
@@ -30,7 +27,6 @@ class CurrentConnectivity : public QObject {
     Q_PROPERTY(bool connecting READ isConnecting NOTIFY changed)
 public:
     explicit CurrentConnectivity(AppContext &context);
-    static CurrentConnectivity *create(QQmlEngine *engine, QJSEngine *);
 
     ConnectivityStatus value() const { return m_value; }
     void set(ConnectivityStatus status);

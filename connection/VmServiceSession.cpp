@@ -39,11 +39,6 @@ VmServiceSession::~VmServiceSession()
     delete m_client;
 }
 
-VmServiceSession *VmServiceSession::create(QQmlEngine *engine, QJSEngine *)
-{
-    return AppContext::singletonFor<VmServiceSession>(engine);
-}
-
 QString VmServiceSession::normalizeAddress(const QString &address)
 {
     QString uri = address;

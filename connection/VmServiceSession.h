@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QQmlEngine>
 #include <QString>
 #include <QStringList>
 
@@ -40,8 +39,6 @@ public:
 // client and the id of the isolate that carries the companion extensions.
 class VmServiceSession : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool connected READ isConnected NOTIFY stateChanged)
     Q_PROPERTY(QString lastError READ lastErrorText NOTIFY stateChanged)
 public:
@@ -53,7 +50,6 @@ public:
 
     explicit VmServiceSession(AppContext &context);
     ~VmServiceSession() override;
-    static VmServiceSession *create(QQmlEngine *engine, QJSEngine *);
 
     const SessionState &state() const { return m_state; }
     bool isConnected() const { return m_state.connected; }

@@ -20,11 +20,6 @@ TelemetryEnabled::TelemetryEnabled(AppContext &context)
 {
 }
 
-TelemetryEnabled *TelemetryEnabled::create(QQmlEngine *engine, QJSEngine *)
-{
-    return AppContext::singletonFor<TelemetryEnabled>(engine);
-}
-
 QCoro::Task<> TelemetryEnabled::set(bool value)
 {
     co_await m_context.holder<SettingsStore>().setBool(QString::fromLatin1(prefkeys::kTelemetryEnabled), value);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QQmlEngine>
 #include <QString>
 
 #include <functional>
@@ -36,11 +35,8 @@ private:
 // (missing counts as false).
 class TelemetryEnabled : public BoolSetting {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 public:
     explicit TelemetryEnabled(AppContext &context);
-    static TelemetryEnabled *create(QQmlEngine *engine, QJSEngine *);
 
     // Stores the value, switches the collections through the switcher,
     // then shows it. If a step fails the value stays as it was and the

@@ -33,11 +33,6 @@ LogStore::LogStore(AppContext &context)
 
 LogStore::~LogStore() = default;
 
-LogStore *LogStore::create(QQmlEngine *engine, QJSEngine *)
-{
-    return AppContext::singletonFor<LogStore>(engine);
-}
-
 bool LogStore::computeEnabled() const
 {
     return m_context.holder<LoggingEnabled>().value() || m_context.holder<TelemetryEnabled>().value();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QQmlEngine>
 
 #include <deque>
 #include <functional>
@@ -24,8 +23,6 @@ class AppContext;
 // coloured block, and, on a later turn of the event loop, to entryAdded.
 class LogStore : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool enabled READ isEnabled NOTIFY storeReplaced)
     Q_PROPERTY(tevra::LogHistoryModel *history READ historyModel CONSTANT)
 public:
@@ -33,7 +30,6 @@ public:
 
     explicit LogStore(AppContext &context);
     ~LogStore() override;
-    static LogStore *create(QQmlEngine *engine, QJSEngine *);
 
     bool isEnabled() const { return m_enabled; }
 

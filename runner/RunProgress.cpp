@@ -6,11 +6,6 @@ namespace tevra {
 
 RunProgress::RunProgress(AppContext &) {}
 
-RunProgress *RunProgress::create(QQmlEngine *engine, QJSEngine *)
-{
-    return AppContext::singletonFor<RunProgress>(engine);
-}
-
 void RunProgress::set(int value)
 {
     if (m_value == value)

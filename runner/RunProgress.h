@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QQmlEngine>
 
 namespace tevra {
 
@@ -13,12 +12,9 @@ class AppContext;
 // next run starts from 0 again.
 class RunProgress : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(int value READ value NOTIFY valueChanged)
 public:
     explicit RunProgress(AppContext &context);
-    static RunProgress *create(QQmlEngine *engine, QJSEngine *);
 
     int value() const { return m_value; }
     void set(int value);

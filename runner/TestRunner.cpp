@@ -208,11 +208,6 @@ TestRunner::TestRunner(AppContext &context)
 
 TestRunner::~TestRunner() = default;
 
-TestRunner *TestRunner::create(QQmlEngine *engine, QJSEngine *)
-{
-    return AppContext::singletonFor<TestRunner>(engine);
-}
-
 void TestRunner::run(TestCase testCase)
 {
     startDetached([](QCoro::Task<Outcome> run) -> QCoro::Task<> { co_await std::move(run); }(

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QQmlEngine>
 #include <QString>
 
 #include <chrono>
@@ -44,8 +43,6 @@ struct StepFailure {
 // front end presents them its own way.
 class TestRunner : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
 public:
     enum class Outcome { passed, failed, aborted, noSteps };
@@ -54,7 +51,6 @@ public:
     TestRunner(VmServiceSession &session, LogStore &logs, RunProgress &progress, Clock &clock);
     explicit TestRunner(AppContext &context);
     ~TestRunner() override;
-    static TestRunner *create(QQmlEngine *engine, QJSEngine *);
 
     // From the start of a run with steps until its end, or until Abort.
     bool isRunning() const { return m_isRunning; }
@@ -71,7 +67,7 @@ public:
     QCoro::Task<Outcome> runTestCase(TestCase testCase);
     // "Abort": reports the run aborted and the steps stopped at once; the
     // run itself ends at its next check point.
-    Q_INVOKABLE void abort();
+    void abort();
 
     // How long a step's command may wait for the target's reply before its
     // step fails; none (the default) waits as long as the target takes. A

@@ -51,11 +51,6 @@ TestCaseStore::~TestCaseStore()
     writePendingSave();
 }
 
-TestCaseStore *TestCaseStore::create(QQmlEngine *engine, QJSEngine *)
-{
-    return AppContext::singletonFor<TestCaseStore>(engine);
-}
-
 void TestCaseStore::loadStoredDocument()
 {
     StoredDocumentRead read = readDocument(m_settings);
@@ -114,7 +109,6 @@ void TestCaseStore::install(QList<TestCase> testCases)
     m_testCases = std::move(testCases);
     m_testCaseModel.follow(m_testCases);
     Q_EMIT testCasesChanged();
-    updateTitleExists();
 }
 
 void TestCaseStore::select(std::optional<TestCase> testCase)
@@ -124,7 +118,6 @@ void TestCaseStore::select(std::optional<TestCase> testCase)
     m_selected = std::move(testCase);
     m_stepModel.follow(m_selected ? m_selected->steps() : QList<TestStep>());
     Q_EMIT selectedTestCaseChanged();
-    updateTitleExists();
 }
 
 std::optional<TestCase> TestCaseStore::replaceWithId(const QString &testCaseId,
@@ -190,74 +183,7 @@ int TestCaseStore::selectedStepCount() const
     return m_selected ? int(m_selected->steps().size()) : 0;
 }
 
-void TestCaseStore::setDraftTitle(const QString &title)
-{
-    if (m_draftTitle == title)
-        return;
-    m_draftTitle = title;
-    Q_EMIT draftTitleChanged();
-    updateTitleExists();
-}
-
-void TestCaseStore::setDraftDescription(const QString &description)
-{
-    if (m_draftDescription == description)
-        return;
-    m_draftDescription = description;
-    Q_EMIT draftDescriptionChanged();
-}
-
-void TestCaseStore::setDialogMode(AddEditTestCaseDialogMode mode)
-{
-    if (m_dialogMode == mode)
-        return;
-    m_dialogMode = mode;
-    Q_EMIT dialogModeChanged();
-    updateTitleExists();
-}
-
-// The draft is trimmed and lower-cased; stored titles only lower-cased.
-void TestCaseStore::updateTitleExists()
-{
-    const QString candidate = m_draftTitle.trimmed().toLower();
-    bool exists = false;
-    if (m_dialogMode == AddEditTestCaseDialogMode::edit && m_selected
-        && m_selected->title().toLower() == candidate) {
-        exists = false; // the title is unchanged
-    } else {
-        for (const TestCase &testCase : m_testCases) {
-            if (testCase.title().toLower() == candidate) {
-                exists = true;
-                break;
-            }
-        }
-    }
-    if (exists == m_titleExists)
-        return;
-    m_titleExists = exists;
-    Q_EMIT titleExistsChanged();
-}
-
 // ---- test cases ----------------------------------------------------------
-
-void TestCaseStore::beginAddTestCase()
-{
-    setDialogMode(AddEditTestCaseDialogMode::add);
-}
-
-void TestCaseStore::beginEditTestCase(const TestCase &testCase)
-{
-    select(testCase);
-    setDialogMode(AddEditTestCaseDialogMode::edit);
-    setDraftTitle(testCase.title());
-    setDraftDescription(testCase.description());
-}
-
-void TestCaseStore::clearDraft()
-{
-    setDraftTitle(QString());
-    setDraftDescription(QString());
-}
 
 // Edit and delete match by identifier, so a drawn identifier that the list
 // already holds is drawn again.
@@ -271,28 +197,26 @@ QString TestCaseStore::uniqueTestCaseId() const
     return newStepId();
 }
 
-void TestCaseStore::addTestCase()
+TestCase TestCaseStore::addTestCase(const QString &title, const QString &description)
 {
-    const TestCase testCase(uniqueTestCaseId(), m_draftTitle, m_draftDescription, {});
+    const TestCase testCase(uniqueTestCaseId(), title, description, {});
     QList<TestCase> next = m_testCases;
     next.append(testCase);
     install(std::move(next));
-    if (m_testCases.size() >= maxTestCases)
-        Q_EMIT testCaseLimitReached(maxTestCases);
+    if (m_testCases.size() >= SettingsLimits::kMaxTestCases)
+        Q_EMIT testCaseLimitReached(SettingsLimits::kMaxTestCases);
     logTest(QStringLiteral("Test Case added: ") + testCase.title() + QStringLiteral(" (ID: ")
             + testCase.testCaseId() + QLatin1Char(')'));
-    clearDraft();
     saveNow();
+    return testCase;
 }
 
-void TestCaseStore::editTestCase(const TestCase &testCase)
+void TestCaseStore::editTestCase(const TestCase &testCase, const QString &title, const QString &description)
 {
-    const TestCase edited(testCase.testCaseId(), m_draftTitle, m_draftDescription, testCase.steps(),
-                          testCase.status());
+    const TestCase edited(testCase.testCaseId(), title, description, testCase.steps(), testCase.status());
     replaceWithId(testCase.testCaseId(), [&](const TestCase &) { return edited; });
     logTest(QStringLiteral("Test Case edited: ") + edited.title() + QStringLiteral(" (ID: ")
             + edited.testCaseId() + QLatin1Char(')'));
-    clearDraft();
     saveNow();
 }
 
@@ -341,8 +265,8 @@ void TestCaseStore::addStep(const StepEditorState &state)
         steps.append(step);
         return entry.withSteps(std::move(steps));
     });
-    if (added && added->steps().size() >= maxStepsPerTestCase)
-        Q_EMIT stepLimitReached(maxStepsPerTestCase);
+    if (added && added->steps().size() >= SettingsLimits::kMaxStepsPerTestCase)
+        Q_EMIT stepLimitReached(SettingsLimits::kMaxStepsPerTestCase);
     if (added) {
         select(*added);
     } else {
@@ -493,16 +417,10 @@ void TestCaseStore::setTestCaseStatus(const QString &testCaseId, TevraTestCaseSt
 
 // ---- by identifier -------------------------------------------------------
 
-void TestCaseStore::beginEditTestCaseWithId(const QString &testCaseId)
+void TestCaseStore::editTestCaseWithId(const QString &testCaseId, const QString &title, const QString &description)
 {
     if (const auto testCase = testCaseWithId(testCaseId))
-        beginEditTestCase(*testCase);
-}
-
-void TestCaseStore::editTestCaseWithId(const QString &testCaseId)
-{
-    if (const auto testCase = testCaseWithId(testCaseId))
-        editTestCase(*testCase);
+        editTestCase(*testCase, title, description);
 }
 
 void TestCaseStore::deleteTestCaseWithId(const QString &testCaseId)

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QQmlEngine>
 #include <QString>
 
 #include <chrono>
@@ -12,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/Clock.h"
+#include "core/SettingHolders.h"
 #include "model/Records.h"
 #include "model/StepEditorState.h"
 #include "store/TestCaseModels.h"
@@ -21,8 +21,7 @@ namespace tevra {
 class AppContext;
 class SettingsStore;
 
-// Owns the user's test cases: the list, the selected test case, and the
-// drafts of the add/edit dialog. Every change to the list goes through here
+// Owns the user's test cases: the list and the selected test case. Every change to the list goes through here
 // and logs what it did. Saving operations write the whole list to the
 // preferences store. What the user did (adding, editing, deleting, importing,
 // and every change to steps) is written at once: the file holds it by the
@@ -37,8 +36,6 @@ class SettingsStore;
 // same record.
 class TestCaseStore : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(tevra::TestCaseListModel *testCases READ testCaseModel CONSTANT)
     Q_PROPERTY(int testCaseCount READ testCaseCount NOTIFY testCasesChanged)
     Q_PROPERTY(bool canAddTestCase READ canAddTestCase NOTIFY testCasesChanged)
@@ -50,21 +47,7 @@ class TestCaseStore : public QObject {
     Q_PROPERTY(QString selectedStatus READ selectedStatus NOTIFY selectedTestCaseChanged)
     Q_PROPERTY(int selectedStepCount READ selectedStepCount NOTIFY selectedTestCaseChanged)
     Q_PROPERTY(bool selectedHasRoomForStep READ selectedHasRoomForStep NOTIFY selectedTestCaseChanged)
-    Q_PROPERTY(QString draftTitle READ draftTitle WRITE setDraftTitle NOTIFY draftTitleChanged)
-    Q_PROPERTY(QString draftDescription READ draftDescription WRITE setDraftDescription NOTIFY draftDescriptionChanged)
-    Q_PROPERTY(AddEditTestCaseDialogMode dialogMode READ dialogMode NOTIFY dialogModeChanged)
-    // QML cannot name the mode's lower-case values; this is `dialogMode == edit`.
-    Q_PROPERTY(bool editing READ editing NOTIFY dialogModeChanged)
-    Q_PROPERTY(bool titleNotEmpty READ titleNotEmpty NOTIFY draftTitleChanged)
-    Q_PROPERTY(bool titleExists READ titleExists NOTIFY titleExistsChanged)
-    Q_PROPERTY(int maxTestCases READ maxTestCasesValue CONSTANT)
-    Q_PROPERTY(int maxStepsPerTestCase READ maxStepsPerTestCaseValue CONSTANT)
 public:
-    enum class AddEditTestCaseDialogMode { add, edit };
-    Q_ENUM(AddEditTestCaseDialogMode)
-
-    static constexpr int maxTestCases = 10;
-    static constexpr int maxStepsPerTestCase = 20;
     // How long after the first unsaved status change the list is written.
     static constexpr Clock::Duration kSaveDelay = std::chrono::seconds(2);
     // For tests that pace virtual time by other timers: zero writes on the
@@ -74,31 +57,20 @@ public:
     // Reads the stored document; the preferences store must be loaded.
     explicit TestCaseStore(AppContext &context);
     ~TestCaseStore() override;
-    static TestCaseStore *create(QQmlEngine *engine, QJSEngine *);
 
     const QList<TestCase> &testCases() const { return m_testCases; }
     const std::optional<TestCase> &selectedTestCase() const { return m_selected; }
     std::optional<TestCase> testCaseWithId(const QString &testCaseId) const;
 
-    QString draftTitle() const { return m_draftTitle; }
-    void setDraftTitle(const QString &title);
-    QString draftDescription() const { return m_draftDescription; }
-    void setDraftDescription(const QString &description);
-    AddEditTestCaseDialogMode dialogMode() const { return m_dialogMode; }
-    bool editing() const { return m_dialogMode == AddEditTestCaseDialogMode::edit; }
-    bool titleNotEmpty() const { return !m_draftTitle.isEmpty(); }
-    bool titleExists() const { return m_titleExists; }
-
-    // Test cases.
-    Q_INVOKABLE void beginAddTestCase();
-    void beginEditTestCase(const TestCase &testCase);
-    Q_INVOKABLE void addTestCase();
-    void editTestCase(const TestCase &testCase);
+    // Test cases. Adding logs and saves the new record and hands it back;
+    // editing gives the record a new title and description, keeping its
+    // identifier, steps and status.
+    TestCase addTestCase(const QString &title, const QString &description);
+    void editTestCase(const TestCase &testCase, const QString &title, const QString &description);
     void deleteTestCase(const TestCase &testCase);
     void selectTestCase(const TestCase &testCase);
     // A ready record (an import): appended and saved, without log or limit.
     void appendTestCase(const TestCase &testCase);
-    Q_INVOKABLE void clearDraft();
 
     // Steps of the selected test case.
     // Throws std::invalid_argument (changing nothing) when the editor's
@@ -121,8 +93,7 @@ public:
 
     // The same operations for views, which know rows by identifier. An
     // identifier that is not (or no longer) there does nothing.
-    Q_INVOKABLE void beginEditTestCaseWithId(const QString &testCaseId);
-    Q_INVOKABLE void editTestCaseWithId(const QString &testCaseId);
+    void editTestCaseWithId(const QString &testCaseId, const QString &title, const QString &description);
     Q_INVOKABLE void deleteTestCaseWithId(const QString &testCaseId);
     Q_INVOKABLE void selectTestCaseWithId(const QString &testCaseId);
     Q_INVOKABLE void removeStepWithId(const QString &stepId);
@@ -132,16 +103,14 @@ public:
     TestCaseListModel *testCaseModel() { return &m_testCaseModel; }
     StepListModel *stepModel() { return &m_stepModel; }
     int testCaseCount() const { return int(m_testCases.size()); }
-    bool canAddTestCase() const { return m_testCases.size() < maxTestCases; }
+    bool canAddTestCase() const { return m_testCases.size() < SettingsLimits::kMaxTestCases; }
     bool hasSelection() const { return m_selected.has_value(); }
     QString selectedTestCaseId() const;
     QString selectedTitle() const;
     QString selectedDescription() const;
     QString selectedStatus() const;
     int selectedStepCount() const;
-    bool selectedHasRoomForStep() const { return selectedStepCount() < maxStepsPerTestCase; }
-    static int maxTestCasesValue() { return maxTestCases; }
-    static int maxStepsPerTestCaseValue() { return maxStepsPerTestCase; }
+    bool selectedHasRoomForStep() const { return selectedStepCount() < SettingsLimits::kMaxStepsPerTestCase; }
 
     // The preferences key under which an unreadable stored document is kept
     // (the first free one of tevra_saved_test_cases_unreadable,
@@ -151,10 +120,6 @@ public:
 Q_SIGNALS:
     void testCasesChanged();
     void selectedTestCaseChanged();
-    void draftTitleChanged();
-    void draftDescriptionChanged();
-    void dialogModeChanged();
-    void titleExistsChanged();
     // The preferences store has taken a written document.
     void documentSaved();
     // An addition has brought the list, or the selected test case's steps,
@@ -168,8 +133,6 @@ private:
     void loadStoredDocument();
     void install(QList<TestCase> testCases);
     void select(std::optional<TestCase> testCase);
-    void setDialogMode(AddEditTestCaseDialogMode mode);
-    void updateTitleExists();
     // Replaces every entry with the id; the replacement when one was found.
     std::optional<TestCase> replaceWithId(const QString &testCaseId,
                                           const std::function<TestCase(const TestCase &)> &change);
@@ -193,10 +156,6 @@ private:
     SettingsStore &m_settings;
     QList<TestCase> m_testCases;
     std::optional<TestCase> m_selected;
-    QString m_draftTitle;
-    QString m_draftDescription;
-    AddEditTestCaseDialogMode m_dialogMode = AddEditTestCaseDialogMode::add;
-    bool m_titleExists = false;
     QString m_rescueKey;
     TestCaseListModel m_testCaseModel;
     StepListModel m_stepModel;

@@ -1,5 +1,6 @@
 # Every page, sheet and control, each page's QML beside its C++ backend.
 list(APPEND TEVRA_SOURCES
+  ui/shell/ConnectionIndicator.h ui/shell/ConnectionIndicator.cpp
   ui/shell/Navigation.h ui/shell/Navigation.cpp
   ui/shell/RootNavigator.h ui/shell/RootNavigator.cpp
   ui/shell/ScheduledNavigation.h ui/shell/ScheduledNavigation.cpp
@@ -12,10 +13,13 @@ list(APPEND TEVRA_SOURCES
   ui/sheets/AboutConsent.h ui/sheets/AboutConsent.cpp
   ui/sheets/NotificationSheets.h ui/sheets/NotificationSheets.cpp
   ui/sheets/ReportSheets.h ui/sheets/ReportSheets.cpp
+  ui/sheets/RunningTestsProgress.h ui/sheets/RunningTestsProgress.cpp
   ui/sheets/SuccessWatcher.h ui/sheets/SuccessWatcher.cpp
   ui/testcases/ChosenCreationMethod.h ui/testcases/ChosenCreationMethod.cpp
   ui/testcases/RunSucceeded.h ui/testcases/RunSucceeded.cpp
   ui/testcases/TestCaseActions.h ui/testcases/TestCaseActions.cpp
+  ui/testcases/TestCaseForm.h ui/testcases/TestCaseForm.cpp
+  ui/testcases/TestCaseListScreen.h ui/testcases/TestCaseListScreen.cpp
   ui/testcases/TestCaseTransfer.h ui/testcases/TestCaseTransfer.cpp
   ui/testcases/TestProgress.h ui/testcases/TestProgress.cpp
   ui/details/StepEditor.h ui/details/StepEditor.cpp

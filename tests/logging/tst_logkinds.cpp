@@ -54,9 +54,7 @@ struct KindsFixture : RunnerFixture {
 
     void addTestCase()
     {
-        store().beginAddTestCase();
-        store().setDraftTitle(QStringLiteral("Login"));
-        store().addTestCase();
+        store().addTestCase(QStringLiteral("Login"), QString());
     }
 };
 

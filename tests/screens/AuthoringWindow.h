@@ -7,6 +7,8 @@
 #include "model/StepBuilder.h"
 #include "store/TestCaseStore.h"
 #include "support/AppWindow.h"
+#include "ui/details/StepEditor.h"
+#include "ui/testcases/TestCaseForm.h"
 
 namespace tevra::testing {
 
@@ -44,10 +46,24 @@ struct AuthoringWindow : AppWindow {
     // A test case added the way the dialog adds one.
     void addTestCase(const QString &title)
     {
-        store().beginAddTestCase();
-        store().setDraftTitle(title);
-        store().addTestCase();
+        store().addTestCase(title, QString());
     }
+
+    // What an open sheet was handed under `name` (a dialog's form or editor),
+    // the topmost sheet first; null when no open sheet has one.
+    template <typename T>
+    T *sheetObject(const QString &name)
+    {
+        const auto &entries = navigator().sheets()->entries();
+        for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
+            if (T *object = it->content.properties.value(name).template value<T *>())
+                return object;
+        }
+        return nullptr;
+    }
+    // The open add/edit dialog's form, and the open step editor dialog's editor.
+    TestCaseForm *testCaseForm() { return sheetObject<TestCaseForm>(QStringLiteral("draft")); }
+    StepEditor *stepEditor() { return sheetObject<StepEditor>(QStringLiteral("editor")); }
 
     // Presses the button that opens the add/edit dialog and waits until the
     // dialog has settled.

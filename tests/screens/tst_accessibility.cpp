@@ -174,7 +174,7 @@ private slots:
         } else if (screen.startsWith(QLatin1String("step editor"))) {
             openStepEditor(*app.context);
             QVERIFY(app.waitFor(QStringLiteral("stepEditorDialog")));
-            StepEditor &editor = app.context->holder<StepEditor>();
+            StepEditor &editor = *app.stepEditor();
             if (screen.endsWith(QLatin1String("verify form"))) {
                 editor.chooseActionNamed(QStringLiteral("verify"));
                 editor.chooseElementTypeNamed(QStringLiteral("textField"));

@@ -23,14 +23,21 @@ struct EditorFixture {
     EditorFixture()
     {
         testing::await(context->holder<SettingsStore>().load());
-        store().beginAddTestCase();
-        store().setDraftTitle(QStringLiteral("Checkout"));
-        store().addTestCase();
+        store().addTestCase(QStringLiteral("Checkout"), QString());
         store().selectTestCase(store().testCases().first());
+        reopenEditor();
     }
-    StepEditor &editor() { return context->holder<StepEditor>(); }
+    // The editor of a dialog opened anew; the earlier one goes.
+    void reopenEditor()
+    {
+        m_editor.reset();
+        m_editor = std::make_unique<StepEditor>(store(), context->holder<TapLocationMemory>());
+    }
+    StepEditor &editor() { return *m_editor; }
     TestCaseStore &store() { return context->holder<TestCaseStore>(); }
     const StepEditorState &state() { return editor().state(); }
+
+    std::unique_ptr<StepEditor> m_editor;
 };
 
 } // namespace
@@ -273,7 +280,8 @@ private slots:
         f.editor().editField(QStringLiteral("tapX"), QStringLiteral("25.5"));
         QVERIFY(f.editor().canSave());
         QVERIFY(f.editor().save());
-        f.editor().resetEditor();
+        f.reopenEditor();
+        QVERIFY(!f.state().action);
         f.editor().chooseAction(A::tap);
         f.editor().chooseElementType(E::location);
         QCOMPARE(f.editor().fieldText(QStringLiteral("tapX")), QStringLiteral("25.5"));

@@ -1,7 +1,10 @@
 #include <QApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QWheelEvent>
 #include <QTest>
+
+#include <utility>
 
 #include "AuthoringWindow.h"
 #include "model/JsonText.h"
@@ -37,7 +40,8 @@ struct EditorWindow : AuthoringWindow {
         return true;
     }
 
-    StepEditor &editor() { return context->holder<StepEditor>(); }
+    // The open dialog's editor.
+    StepEditor &editor() { return *stepEditor(); }
 
     QQuickItem *chip(const QString &label)
     {
@@ -47,14 +51,24 @@ struct EditorWindow : AuthoringWindow {
         return chips.isEmpty() ? nullptr : chips.constLast();
     }
 
-    // Taps the chip and waits until it shows as chosen.
+    // Taps the chip and waits until it shows as chosen. A row that has just
+    // come up may still move as the dialog lays itself out, so the tap
+    // waits until the chip stays put from one frame to the next.
     bool choose(const QString &label)
     {
         QQuickItem *item = nullptr;
         if (!QTest::qWaitFor([&] { return (item = chip(label)) != nullptr; }))
             return false;
-        play(50ms);
-        item = chip(label);
+        QRectF last;
+        const bool still = QTest::qWaitFor([&] {
+            play(16ms);
+            if (!(item = chip(label)))
+                return false;
+            const QRectF now = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            return std::exchange(last, now) == now;
+        });
+        if (!still)
+            return false;
         testing::QuickDriver::ensureVisible(item);
         driver().clickItem(item);
         return QTest::qWaitFor([&] { return (item = chip(label)) && item->property("selected").toBool(); });
@@ -235,13 +249,13 @@ private slots:
             QCOMPARE(app.fill(field, text), text);
         }
         QVERIFY(app.saveButton()->isEnabled());
+        const QPointer<StepEditor> editor = app.stepEditor();
         app.driver().clickItem(app.saveButton());
         QTRY_COMPARE(app.navigator().openSheetCount(), 0);
         QCOMPARE(app.store().selectedStepCount(), 1);
         QCOMPARE(app.lastStep(), step);
-        // Closing reset the editor.
-        QCOMPARE(app.editor().form(), StepEditorForm::none);
-        QVERIFY(!app.editor().state().action);
+        // The editor went with its dialog.
+        QTRY_VERIFY(!editor);
     }
 
     void numberFieldsDropWhatTheirPatternRefuses()
@@ -289,14 +303,16 @@ private slots:
         QCOMPARE(app.fill(QStringLiteral("X"), QStringLiteral("25.5")), QStringLiteral("25.5"));
         QVERIFY(app.saveButton()->isEnabled());
         QVERIFY(app.driver().screenshot(QStringLiteral("stepeditor-taplocation")));
-        // Escape closes without saving, and the editor starts over...
+        // Escape closes without saving, and the next editor starts over...
+        const QPointer<StepEditor> first = app.stepEditor();
         QTest::keyClick(app.window(), Qt::Key_Escape);
         QTRY_COMPARE(app.navigator().openSheetCount(), 0);
         QCOMPARE(app.store().selectedStepCount(), 0);
-        QVERIFY(!app.editor().state().action);
+        QTRY_VERIFY(!first);
 
         // ...except for the location.
         QVERIFY(app.open());
+        QVERIFY(!app.editor().state().action);
         QVERIFY(app.choose(QStringLiteral("Tap")));
         QVERIFY(app.choose(QStringLiteral("Location")));
         QTRY_VERIFY(app.driver().findByAccessibleName(QStringLiteral("X")));

@@ -1,10 +1,12 @@
 #include <QApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QTest>
 
 #include "AuthoringWindow.h"
 #include "ui/testcases/ChosenCreationMethod.h"
 #include "ui/testcases/TestCaseActions.h"
+#include "ui/testcases/TestCaseForm.h"
 
 using namespace std::chrono_literals;
 
@@ -43,7 +45,8 @@ private slots:
         QVERIFY(app.driver().screenshot(QStringLiteral("testcaselist-empty")));
         QVERIFY(app.driver().click(QStringLiteral("Create First Test Case")));
         QVERIFY(app.waitFor(QStringLiteral("testCaseDialog")));
-        QVERIFY(!app.store().editing());
+        QVERIFY(app.testCaseForm());
+        QVERIFY(!app.testCaseForm()->editing());
         QVERIFY(app.driver().findByAccessibleName(QStringLiteral("Add Test Case")));
     }
 
@@ -52,10 +55,12 @@ private slots:
         testing::TemporarySettings settings;
         AuthoringWindow app;
         QVERIFY(addDialogWithName(app, QStringLiteral("Login")));
-        QCOMPARE(app.store().draftTitle(), QStringLiteral("Login"));
+        const QPointer<TestCaseForm> form = app.testCaseForm();
+        QVERIFY(form);
+        QCOMPARE(form->title(), QStringLiteral("Login"));
         QTest::keyClick(app.window(), Qt::Key_Tab);
         app.type(QStringLiteral("Signs in"));
-        QCOMPARE(app.store().draftDescription(), QStringLiteral("Signs in"));
+        QCOMPARE(form->description(), QStringLiteral("Signs in"));
         QVERIFY(app.driver().screenshot(QStringLiteral("testcasedialog-add")));
         // Enter in the name field saves (in the description it breaks the line).
         QTest::keyClick(app.window(), Qt::Key_Backtab, Qt::ShiftModifier);
@@ -64,7 +69,8 @@ private slots:
         QCOMPARE(app.store().testCaseCount(), 1);
         QCOMPARE(app.store().testCases().first().title(), QStringLiteral("Login"));
         QCOMPARE(app.store().testCases().first().description(), QStringLiteral("Signs in"));
-        QVERIFY(app.store().draftTitle().isEmpty());
+        // The drafts go with the dialog.
+        QTRY_VERIFY(!form);
         QVERIFY(app.waitForName(QStringLiteral("1 Test Cases")));
         QVERIFY(app.waitForName(QStringLiteral("Login")));
     }
@@ -120,19 +126,24 @@ private slots:
         QVERIFY(app.show(list()));
         QVERIFY(app.waitForName(QStringLiteral("Add Test Case")));
         QVERIFY(app.openTestCaseDialog(QStringLiteral("Add Test Case")));
+        const QPointer<TestCaseForm> form = app.testCaseForm();
+        QVERIFY(form);
         app.type(QString(60, QLatin1Char('n')));
-        QCOMPARE(app.store().draftTitle().size(), 50);
+        QCOMPARE(form->title().size(), 50);
         QTest::keyClick(app.window(), Qt::Key_Tab);
         app.type(QString(101, QLatin1Char('d')));
-        QCOMPARE(app.store().draftDescription().size(), 100);
+        QCOMPARE(form->description().size(), 100);
         auto *area = app.driver().findByAccessibleName(QStringLiteral("Description"));
         QCOMPARE(area->property("text").toString().size(), 100);
         // Escape closes without saving and forgets the drafts.
         QTest::keyClick(app.window(), Qt::Key_Escape);
         QTRY_COMPARE(app.navigator().openSheetCount(), 0);
         QCOMPARE(app.store().testCaseCount(), 0);
-        QVERIFY(app.store().draftTitle().isEmpty());
-        QVERIFY(app.store().draftDescription().isEmpty());
+        QTRY_VERIFY(!form);
+        // The next dialog starts empty.
+        QVERIFY(app.openTestCaseDialog(QStringLiteral("Add Test Case")));
+        QVERIFY(app.testCaseForm()->title().isEmpty());
+        QVERIFY(app.testCaseForm()->description().isEmpty());
     }
 
     void enterInTheDescriptionStartsANewLine()
@@ -148,7 +159,7 @@ private slots:
         app.type(QStringLiteral("third"));
         QCOMPARE(app.navigator().openSheetCount(), 1);
         QCOMPARE(app.store().testCaseCount(), 0);
-        QCOMPARE(app.store().draftDescription(), QStringLiteral("first line\nsecond line\nthird"));
+        QCOMPARE(app.testCaseForm()->description(), QStringLiteral("first line\nsecond line\nthird"));
         // The dialog still saves from its button, with every line.
         QTest::keyClick(app.window(), Qt::Key_Tab);
         QTest::keyClick(app.window(), Qt::Key_Space);

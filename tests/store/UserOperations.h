@@ -23,13 +23,9 @@ inline void applyUserOperation(TestCaseStore &store, const QString &name)
     const TestCase selected = *store.selectedTestCase();
     const QList<TestStep> steps = selected.steps();
     if (name == QLatin1String("add")) {
-        store.beginAddTestCase();
-        store.setDraftTitle(QStringLiteral("Added"));
-        store.addTestCase();
+        store.addTestCase(QStringLiteral("Added"), QString());
     } else if (name == QLatin1String("edit")) {
-        store.beginEditTestCase(selected);
-        store.setDraftTitle(QStringLiteral("Renamed"));
-        store.editTestCase(selected);
+        store.editTestCase(selected, QStringLiteral("Renamed"), selected.description());
     } else if (name == QLatin1String("delete")) {
         store.deleteTestCase(selected);
     } else if (name == QLatin1String("import")) {

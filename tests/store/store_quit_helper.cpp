@@ -50,8 +50,7 @@ int main(int argc, char **argv)
     if (mode != QLatin1String("quit"))
         return 2;
 
-    store.setDraftTitle(argument);
-    store.addTestCase();
+    store.addTestCase(argument, QString());
     QCoreApplication::processEvents();
     store.setTestCaseStatus(store.testCases().constLast().testCaseId(), tevra::TevraTestCaseStatus::success);
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [&] {

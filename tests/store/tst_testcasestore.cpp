@@ -20,7 +20,6 @@
 
 using namespace tevra;
 using testing::StoreFixture;
-using Mode = TestCaseStore::AddEditTestCaseDialogMode;
 
 namespace {
 
@@ -41,10 +40,7 @@ struct Fixture : StoreFixture {
 
     const TestCase &add(const QString &title, const QString &description = QString())
     {
-        store().beginAddTestCase();
-        store().setDraftTitle(title);
-        store().setDraftDescription(description);
-        store().addTestCase();
+        store().addTestCase(title, description);
         return store().testCases().last();
     }
 
@@ -88,7 +84,7 @@ class TestCaseStoreTest : public QObject {
 private slots:
     // ---- test cases ----
 
-    void addingLogsSavesAndClearsTheDraft()
+    void addingLogsAndSaves()
     {
         Fixture f;
         const TestCase added = f.add(QStringLiteral("Login"), QStringLiteral("signs in"));
@@ -98,8 +94,6 @@ private slots:
         QCOMPARE(f.logMessages(),
                  QStringList{QStringLiteral("Test Case added: Login (ID: %1)").arg(added.testCaseId())});
         QCOMPARE(f.lastLogEntry().title, QStringLiteral("TEVRA_TEST"));
-        QVERIFY(f.store().draftTitle().isEmpty());
-        QVERIFY(f.store().draftDescription().isEmpty());
         QCOMPARE(f.storedTestCases(), f.store().testCases());
         QVERIFY(f.openSheets().isEmpty());
     }
@@ -126,11 +120,7 @@ private slots:
         const TestCase original = f.selectedWithSteps(2);
         f.store().setTestCaseStatus(original.testCaseId(), TevraTestCaseStatus::error);
         const TestCase before = f.store().testCases().last();
-        f.store().beginEditTestCase(before);
-        QCOMPARE(f.store().dialogMode(), Mode::edit);
-        QCOMPARE(f.store().draftTitle(), QStringLiteral("Steps"));
-        f.store().setDraftTitle(QStringLiteral("Renamed"));
-        f.store().editTestCase(before);
+        f.store().editTestCase(before, QStringLiteral("Renamed"), before.description());
 
         const TestCase after = f.store().testCases().last();
         QCOMPARE(after.testCaseId(), before.testCaseId());
@@ -201,45 +191,6 @@ private slots:
                 sharing += testCase.testCaseId() == added.testCaseId() ? 1 : 0;
             QCOMPARE(sharing, 1);
         }
-    }
-
-    void titleChecks_data()
-    {
-        QTest::addColumn<bool>("editing");
-        QTest::addColumn<QString>("draft");
-        QTest::addColumn<bool>("notEmpty");
-        QTest::addColumn<bool>("exists");
-        QTest::newRow("add: other case and spaces") << false << " login " << true << true;
-        QTest::newRow("add: upper case") << false << "LOGIN" << true << true;
-        QTest::newRow("add: new title") << false << "Logout" << true << false;
-        QTest::newRow("add: spaces only") << false << "   " << true << false;
-        QTest::newRow("add: empty") << false << "" << false << false;
-        QTest::newRow("edit: own title") << true << " login " << true << false;
-        QTest::newRow("edit: another case's title") << true << "signup" << true << true;
-        // Stored titles are not trimmed.
-        QTest::newRow("add: stored title has spaces") << false << "Padded" << true << false;
-    }
-
-    void titleChecks()
-    {
-        QFETCH(bool, editing);
-        QFETCH(QString, draft);
-        QFETCH(bool, notEmpty);
-        QFETCH(bool, exists);
-        Fixture f;
-        const TestCase login = f.add(QStringLiteral("Login"));
-        f.add(QStringLiteral("SignUp"));
-        f.add(QStringLiteral(" Padded "));
-        if (editing)
-            f.store().beginEditTestCase(login);
-        else
-            f.store().beginAddTestCase();
-        QSignalSpy existsChanged(&f.store(), &TestCaseStore::titleExistsChanged);
-        f.store().setDraftTitle(draft);
-        QCOMPARE(f.store().titleNotEmpty(), notEmpty);
-        QCOMPARE(f.store().titleExists(), exists);
-        if (editing == false && exists)
-            QCOMPARE(existsChanged.size(), 1);
     }
 
     void aTitleOfSpacesIsSavedAsTyped()
@@ -445,9 +396,8 @@ private slots:
     {
         Fixture f;
         const TestCase testCase = f.add(QStringLiteral("Old"));
-        f.store().beginEditTestCase(testCase);
-        f.store().setDraftTitle(QStringLiteral("New"));
-        f.store().editTestCase(testCase);
+        f.store().selectTestCase(testCase);
+        f.store().editTestCase(testCase, QStringLiteral("New"), QString());
         f.store().resetStatuses();
         QCOMPARE(f.store().testCases().last().title(), QStringLiteral("New"));
     }
@@ -467,7 +417,7 @@ private slots:
 
     // ---- what the views see ----
 
-    void qmlFollowsTheStore()
+    void qmlFollowsTheStoreThroughThePageBackends()
     {
         Fixture f;
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
@@ -475,26 +425,25 @@ private slots:
         f.context->attachTo(engine);
         QQmlComponent component(&engine);
         component.setData("import QtQml\nimport TevraTests\nQtObject {\n"
-                          "  property int count: TestCaseStore.testCaseCount\n"
-                          "  property int rows: TestCaseStore.testCases.rowCount()\n"
-                          "  property bool exists: TestCaseStore.titleExists\n"
-                          "  property bool editing: TestCaseStore.editing\n"
+                          "  property int count: TestCaseListScreen.testCaseCount\n"
+                          "  property bool canAdd: TestCaseListScreen.canAddTestCase\n"
+                          "  property string title: TestCaseDetails.title\n"
+                          "  property int steps: TestCaseDetails.stepCount\n"
                           "  property bool succeeded: RunSucceeded.value\n"
-                          "  function addLogin() { TestCaseStore.draftTitle = 'Login'; TestCaseStore.addTestCase() }\n"
                           "}",
                           QUrl());
         std::unique_ptr<QObject> object(component.create());
         QVERIFY2(object, qPrintable(component.errorString()));
         QCOMPARE(object->property("count").toInt(), 0);
-        QVERIFY(QMetaObject::invokeMethod(object.get(), "addLogin"));
+        f.selectedWithSteps(2);
         QCOMPARE(object->property("count").toInt(), 1);
-        QCOMPARE(f.store().testCases().first().title(), QStringLiteral("Login"));
-        f.store().setDraftTitle(QStringLiteral("login"));
-        QVERIFY(object->property("exists").toBool());
+        QCOMPARE(object->property("title").toString(), QStringLiteral("Steps"));
+        QCOMPARE(object->property("steps").toInt(), 2);
+        for (int i = 1; i < SettingsLimits::kMaxTestCases; ++i)
+            f.add(QStringLiteral("Case %1").arg(i));
+        QVERIFY(!object->property("canAdd").toBool());
         f.context->holder<RunSucceeded>().set(true);
         QVERIFY(object->property("succeeded").toBool());
-        f.store().beginEditTestCase(f.store().testCases().first());
-        QVERIFY(object->property("editing").toBool());
     }
 
     void theProgressSheetLoads()
@@ -680,8 +629,7 @@ private slots:
         context->holder<LoggingEnabled>().toggle();
         context->holder<LogStore>().setConsoleWriter([](std::string_view) {});
         TestCaseStore &store = context->holder<TestCaseStore>();
-        store.setDraftTitle(QStringLiteral("Kept in memory"));
-        store.addTestCase();
+        store.addTestCase(QStringLiteral("Kept in memory"), QString());
         static_cast<VirtualClock &>(context->clock()).advance(TestCaseStore::kSaveDelay);
         const auto &history = context->holder<LogStore>().history();
         QTRY_VERIFY(history.back().message->startsWith(QStringLiteral("Failed to save test cases: ")));

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "core/FileDialogs.h"
+#include "core/SettingHolders.h"
 #include "model/ModelJson.h"
 #include "model/StoredDocument.h"
 #include "store/StoreFixture.h"
@@ -517,10 +518,10 @@ private slots:
     void importIgnoresTheLimit()
     {
         Fixture f;
-        for (int i = 0; i < TestCaseStore::maxTestCases; ++i)
+        for (int i = 0; i < SettingsLimits::kMaxTestCases; ++i)
             f.store().appendTestCase(TestCase(QString::number(i), QStringLiteral("C%1").arg(i), QString(), {}));
         QVERIFY(!f.importFailure(R"({"title": "One more", "steps": []})"));
-        QCOMPARE(f.store().testCaseCount(), TestCaseStore::maxTestCases + 1);
+        QCOMPARE(f.store().testCaseCount(), SettingsLimits::kMaxTestCases + 1);
     }
 };
 

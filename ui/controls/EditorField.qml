@@ -2,12 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import TevraTests
 
-// A field of the step editor, showing the editor's text for `field` and
-// reporting every edit; the editor keeps what the field's rules allow.
+// A field of the step editor its dialog hands it, showing the editor's text
+// for `field` and reporting every edit; the editor keeps what the field's
+// rules allow.
 FormTextField {
+    required property StepEditor editor
     required property string field
 
-    text: StepEditor.fields[field] ?? ""
-    maximumLength: StepEditor.fieldLimits[field] || 32767
-    onTextEdited: StepEditor.editField(field, text)
+    text: editor.fields[field] ?? ""
+    maximumLength: editor.fieldLimits[field] || 32767
+    onTextEdited: editor.editField(field, text)
 }

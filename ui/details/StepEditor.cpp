@@ -1,5 +1,7 @@
 #include "ui/details/StepEditor.h"
 
+#include <QJSEngine>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include "core/AppContext.h"
@@ -216,20 +218,18 @@ bool canSaveStep(const StepEditorState &s)
     return false;
 }
 
-StepEditor::StepEditor(AppContext &context) : m_context(context)
+StepEditor::StepEditor(TestCaseStore &store, TapLocationMemory &tapLocation, QObject *parent)
+    : QObject(parent), m_store(store), m_tapLocation(tapLocation)
 {
     for (const FieldSpec &field : kFields)
         m_fields.insert(QLatin1StringView(field.name), QString());
-    m_fields.insert(QStringLiteral("tapX"), QStringLiteral("0.0"));
-    m_fields.insert(QStringLiteral("tapY"), QStringLiteral("0.0"));
+    m_fields.insert(QStringLiteral("tapX"), tapLocation.xText);
+    m_fields.insert(QStringLiteral("tapY"), tapLocation.yText);
+    m_state.tapX = tapLocation.x;
+    m_state.tapY = tapLocation.y;
 }
 
 StepEditor::~StepEditor() = default;
-
-StepEditor *StepEditor::create(QQmlEngine *engine, QJSEngine *)
-{
-    return AppContext::singletonFor<StepEditor>(engine);
-}
 
 void StepEditor::chooseAction(TevraTestAction action)
 {
@@ -425,19 +425,30 @@ void StepEditor::editField(const QString &name, const QString &text)
         m_state.*field->text = kept;
     else if (field->value)
         m_state.*field->value = numberFieldValue(kept);
+    rememberTapLocation(name, kept);
     Q_EMIT fieldsChanged();
     updateCanSave();
+}
+
+void StepEditor::rememberTapLocation(const QString &name, const QString &text)
+{
+    if (name == QLatin1StringView("tapX")) {
+        m_tapLocation.xText = text;
+        m_tapLocation.x = m_state.tapX;
+    } else if (name == QLatin1StringView("tapY")) {
+        m_tapLocation.yText = text;
+        m_tapLocation.y = m_state.tapY;
+    }
 }
 
 bool StepEditor::save()
 {
     if (!m_canSave)
         return false;
-    TestCaseStore &store = m_context.holder<TestCaseStore>();
-    if (!store.hasSelection())
+    if (!m_store.hasSelection())
         return false;
     try {
-        store.addStep(m_state);
+        m_store.addStep(m_state);
     } catch (const std::invalid_argument &) {
         return false;
     }
@@ -558,15 +569,24 @@ void StepEditor::updateCanSave()
 
 int openStepEditor(AppContext &context)
 {
-    StepEditor &editor = context.holder<StepEditor>();
-    editor.resetEditor();
+    RootNavigator &navigator = context.holder<RootNavigator>();
+    // The editor goes once the dialog has closed, after the dialog's items,
+    // which still read it while they go. The navigator keeps it should the
+    // program end with the dialog open.
+    auto *editor = new StepEditor(context.holder<TestCaseStore>(), context.holder<TapLocationMemory>(), &navigator);
+    QJSEngine::setObjectOwnership(editor, QJSEngine::CppOwnership);
+    const QPointer<StepEditor> guarded(editor);
     SheetContent content;
     content.component = QStringLiteral("StepEditorDialog");
-    content.actions.insert(QStringLiteral("save"), [&context](int sheetId) {
-        if (context.holder<StepEditor>().save())
-            context.holder<RootNavigator>().closeSheet(sheetId);
+    content.properties.insert(QStringLiteral("editor"), QVariant::fromValue(editor));
+    content.actions.insert(QStringLiteral("save"), [&navigator, guarded](int sheetId) {
+        if (guarded && guarded->save())
+            navigator.closeSheet(sheetId);
     });
-    return showAdaptiveDialog(context, std::move(content), 0.5, [&context] { context.holder<StepEditor>().resetEditor(); });
+    return showAdaptiveDialog(context, std::move(content), 0.5, [guarded] {
+        if (guarded)
+            guarded->deleteLater();
+    });
 }
 
 } // namespace tevra

@@ -11,6 +11,7 @@
 namespace tevra {
 
 class AppContext;
+class TestCaseStore;
 
 // Which form the step editor shows below its selectors.
 enum class StepEditorForm {
@@ -39,15 +40,28 @@ double numberFieldValue(const QString &text);
 // Whether the editor's values make a step worth saving.
 bool canSaveStep(const StepEditorState &state);
 
-// The "Add Test Step" dialog: owns the editor's state for the whole run of
-// the application, decides which choices and which form are offered, and
-// keeps the texts of the form's fields. Each field is known by a name (the
-// state field it writes, or "key" and "verifyContent"); QML shows
-// `fields[name]` and reports edits through editField(name, text).
+// The tap location's X and Y as last typed, kept for the run: every step
+// editor starts from them.
+class TapLocationMemory : public QObject {
+    Q_OBJECT
+public:
+    explicit TapLocationMemory(AppContext &) {}
+
+    QString xText = QStringLiteral("0.0");
+    QString yText = QStringLiteral("0.0");
+    double x = StepEditorState().tapX;
+    double y = StepEditorState().tapY;
+};
+
+// The "Add Test Step" dialog's editor, one for each open dialog: holds the
+// step being put together, decides which choices and which form are
+// offered, and keeps the texts of the form's fields. Each field is known by
+// a name (the state field it writes, or "key" and "verifyContent"); QML
+// shows `fields[name]` and reports edits through editField(name, text).
 class StepEditor : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_SINGLETON
+    QML_UNCREATABLE("Made for each step editor dialog as it opens")
     Q_PROPERTY(QVariantList actionChoices READ actionChoices NOTIFY choicesChanged)
     Q_PROPERTY(QVariantList elementTypeChoices READ elementTypeChoices NOTIFY choicesChanged)
     Q_PROPERTY(QVariantList criteriaChoices READ criteriaChoices NOTIFY choicesChanged)
@@ -67,9 +81,9 @@ class StepEditor : public QObject {
 public:
     static constexpr int maxKeyLength = 32;
 
-    explicit StepEditor(AppContext &context);
+    // Saving adds the step to the store's selected test case.
+    StepEditor(TestCaseStore &store, TapLocationMemory &tapLocation, QObject *parent = nullptr);
     ~StepEditor() override;
-    static StepEditor *create(QQmlEngine *engine, QJSEngine *);
 
     const StepEditorState &state() const { return m_state; }
     StepEditorForm form() const { return m_form; }
@@ -129,15 +143,18 @@ private:
     int maxLengthOf(const QString &name) const;
     void updateCanSave();
 
-    AppContext &m_context;
+    void rememberTapLocation(const QString &name, const QString &text);
+
+    TestCaseStore &m_store;
+    TapLocationMemory &m_tapLocation;
     StepEditorState m_state;
     StepEditorForm m_form = StepEditorForm::none;
     QQmlPropertyMap m_fields;
     bool m_canSave = false;
 };
 
-// "Add Test Step": resets the editor and presents it; closing the dialog in
-// any way resets it again. Returns the dialog's sheet id.
+// "Add Test Step": presents the dialog with an editor of its own, which goes
+// once the dialog has closed in any way. Returns the dialog's sheet id.
 int openStepEditor(AppContext &context);
 
 } // namespace tevra

@@ -4,16 +4,19 @@ import QtQuick.Layouts
 import TevraTests
 
 // "Add Test Step": the action, then the element type and criterion it needs,
-// then the values in the form those choices lead to.
+// then the values in the form those choices lead to, all kept by the
+// dialog's editor.
 DialogFrame {
     id: dialog
     objectName: "stepEditorDialog"
 
     property int sheetId
+    // Made for this dialog as it opens; gone once it has closed.
+    required property StepEditor editor
 
     title: "Add Test Step"
     iconName: "steps"
-    canAccept: StepEditor.canSave
+    canAccept: dialog.editor.canSave
     focus: true
     implicitWidth: 640
     onAccepted: RootNavigator.trigger(dialog.sheetId, "save")
@@ -21,22 +24,22 @@ DialogFrame {
     ChoiceSelector {
         Layout.fillWidth: true
         title: "Test Type"
-        choices: StepEditor.actionChoices
-        onChosen: (name) => StepEditor.chooseActionNamed(name)
+        choices: dialog.editor.actionChoices
+        onChosen: (name) => dialog.editor.chooseActionNamed(name)
     }
     ChoiceSelector {
         Layout.fillWidth: true
-        visible: StepEditor.offersElementTypes
+        visible: dialog.editor.offersElementTypes
         title: "Element Type"
-        choices: StepEditor.elementTypeChoices
-        onChosen: (name) => StepEditor.chooseElementTypeNamed(name)
+        choices: dialog.editor.elementTypeChoices
+        onChosen: (name) => dialog.editor.chooseElementTypeNamed(name)
     }
     ChoiceSelector {
         Layout.fillWidth: true
-        visible: StepEditor.offersCriteria
+        visible: dialog.editor.offersCriteria
         title: "Criteria"
-        choices: StepEditor.criteriaChoices
-        onChosen: (name) => StepEditor.chooseCriteriaNamed(name)
+        choices: dialog.editor.criteriaChoices
+        onChosen: (name) => dialog.editor.chooseCriteriaNamed(name)
     }
 
     // Each form is made afresh when it comes up, and fades in.
@@ -57,7 +60,7 @@ DialogFrame {
         objectName: "stepForm"
         Layout.fillWidth: true
         Layout.topMargin: 6
-        sourceComponent: dialog.forms[StepEditor.form] ?? null
+        sourceComponent: dialog.forms[dialog.editor.form] ?? null
         onLoaded: fadeIn.restart()
         NumberAnimation { id: fadeIn; target: formLoader.item; property: "opacity"; from: 0; to: 1; duration: 250 }
     }
@@ -66,7 +69,7 @@ DialogFrame {
         Layout.topMargin: 12
         glyph: "add"
         text: "Add Test Step"
-        enabled: StepEditor.canSave
+        enabled: dialog.editor.canSave
         onClicked: RootNavigator.trigger(dialog.sheetId, "save")
     }
 
@@ -74,12 +77,12 @@ DialogFrame {
         id: keyForm
         RowLayout {
             spacing: 10
-            Label { text: StepEditor.keyGlyph; font.family: Theme.iconFontFamily; font.pixelSize: 20; color: Theme.primary; Accessible.ignored: true }
-            FormLabel { text: StepEditor.keyLabel }
-            EditorField { field: "key"; label: StepEditor.keyLabel; Layout.fillWidth: true; focus: true }
+            Label { text: dialog.editor.keyGlyph; font.family: Theme.iconFontFamily; font.pixelSize: 20; color: Theme.primary; Accessible.ignored: true }
+            FormLabel { text: dialog.editor.keyLabel }
+            EditorField { editor: dialog.editor; field: "key"; label: dialog.editor.keyLabel; Layout.fillWidth: true; focus: true }
             Label {
                 objectName: "keyCounter"
-                text: StepEditor.keyCounter
+                text: dialog.editor.keyCounter
                 font.pixelSize: Theme.bodySize
                 color: Theme.outline
                 Accessible.role: Accessible.StaticText
@@ -94,9 +97,9 @@ DialogFrame {
             spacing: 10
             RowLayout {
                 spacing: 10
-                Label { text: StepEditor.verifyGlyph; font.family: Theme.iconFontFamily; font.pixelSize: 20; color: Theme.primary; Accessible.ignored: true }
-                FormLabel { text: StepEditor.verifyLabel + ":" }
-                EditorField { field: "key"; label: StepEditor.verifyLabel; Layout.fillWidth: true; focus: true }
+                Label { text: dialog.editor.verifyGlyph; font.family: Theme.iconFontFamily; font.pixelSize: 20; color: Theme.primary; Accessible.ignored: true }
+                FormLabel { text: dialog.editor.verifyLabel + ":" }
+                EditorField { editor: dialog.editor; field: "key"; label: dialog.editor.verifyLabel; Layout.fillWidth: true; focus: true }
             }
             RowLayout {
                 spacing: 16
@@ -106,8 +109,8 @@ DialogFrame {
                     Accessible.name: text
                     Accessible.checkable: true
                     Accessible.checked: checked
-                    checked: !StepEditor.verifiesContent
-                    onClicked: StepEditor.chooseVerifyCondition("isVisible")
+                    checked: !dialog.editor.verifiesContent
+                    onClicked: dialog.editor.chooseVerifyCondition("isVisible")
                 }
                 RadioButton {
                     text: "Has Content"
@@ -115,16 +118,16 @@ DialogFrame {
                     Accessible.name: text
                     Accessible.checkable: true
                     Accessible.checked: checked
-                    visible: StepEditor.offersHasContent
-                    checked: StepEditor.verifiesContent
-                    onClicked: StepEditor.chooseVerifyCondition("hasContent")
+                    visible: dialog.editor.offersHasContent
+                    checked: dialog.editor.verifiesContent
+                    onClicked: dialog.editor.chooseVerifyCondition("hasContent")
                 }
             }
             RowLayout {
-                visible: StepEditor.verifiesContent
+                visible: dialog.editor.verifiesContent
                 spacing: 10
                 FormLabel { text: "Content:" }
-                EditorField { field: "verifyContent"; label: "Content"; Layout.fillWidth: true }
+                EditorField { editor: dialog.editor; field: "verifyContent"; label: "Content"; Layout.fillWidth: true }
             }
         }
     }
@@ -136,9 +139,9 @@ DialogFrame {
             columnSpacing: 10
             rowSpacing: 10
             FormLabel { text: "Key:" }
-            EditorField { field: "enterKey"; label: "Key"; Layout.fillWidth: true; focus: true }
+            EditorField { editor: dialog.editor; field: "enterKey"; label: "Key"; Layout.fillWidth: true; focus: true }
             FormLabel { text: "Content:" }
-            EditorField { field: "enterContent"; label: "Content"; Layout.fillWidth: true }
+            EditorField { editor: dialog.editor; field: "enterContent"; label: "Content"; Layout.fillWidth: true }
         }
     }
 
@@ -149,9 +152,9 @@ DialogFrame {
             columnSpacing: 10
             rowSpacing: 10
             FormLabel { text: "Key:" }
-            EditorField { field: "scrollKey"; label: "Key"; Layout.fillWidth: true; focus: true }
+            EditorField { editor: dialog.editor; field: "scrollKey"; label: "Key"; Layout.fillWidth: true; focus: true }
             FormLabel { text: "In pixels" }
-            EditorField { field: "scrollDistance"; label: "In pixels"; placeholderText: "In pixels"; suffix: "pixels"; Layout.preferredWidth: 180 }
+            EditorField { editor: dialog.editor; field: "scrollDistance"; label: "In pixels"; placeholderText: "In pixels"; suffix: "pixels"; Layout.preferredWidth: 180 }
         }
     }
 
@@ -162,9 +165,9 @@ DialogFrame {
             columnSpacing: 10
             rowSpacing: 10
             FormLabel { text: "Key:" }
-            EditorField { field: "scrollKey"; label: "Key"; Layout.fillWidth: true; focus: true }
+            EditorField { editor: dialog.editor; field: "scrollKey"; label: "Key"; Layout.fillWidth: true; focus: true }
             FormLabel { text: "Item Key:" }
-            EditorField { field: "scrollItemKey"; label: "Item Key"; Layout.fillWidth: true }
+            EditorField { editor: dialog.editor; field: "scrollItemKey"; label: "Item Key"; Layout.fillWidth: true }
         }
     }
 
@@ -183,9 +186,9 @@ DialogFrame {
             RowLayout {
                 spacing: 10
                 FormLabel { text: "X" }
-                EditorField { field: "tapX"; label: "X"; suffix: "px"; Layout.preferredWidth: 140; focus: true }
+                EditorField { editor: dialog.editor; field: "tapX"; label: "X"; suffix: "px"; Layout.preferredWidth: 140; focus: true }
                 FormLabel { text: "Y"; Layout.leftMargin: 12 }
-                EditorField { field: "tapY"; label: "Y"; suffix: "px"; Layout.preferredWidth: 140 }
+                EditorField { editor: dialog.editor; field: "tapY"; label: "Y"; suffix: "px"; Layout.preferredWidth: 140 }
             }
         }
     }
@@ -195,13 +198,13 @@ DialogFrame {
         RowLayout {
             spacing: 10
             FormLabel { text: "Wait for" }
-            EditorField { field: "waitSeconds"; label: "Wait for"; suffix: "seconds"; Layout.preferredWidth: 180; focus: true }
+            EditorField { editor: dialog.editor; field: "waitSeconds"; label: "Wait for"; suffix: "seconds"; Layout.preferredWidth: 180; focus: true }
         }
     }
 
     Component {
         id: locationDragForm
-        CoordinateRow { prefix: "location" }
+        CoordinateRow { editor: dialog.editor; prefix: "location" }
     }
 
     Component {
@@ -211,9 +214,9 @@ DialogFrame {
             RowLayout {
                 spacing: 10
                 FormLabel { text: "Widget Key:" }
-                EditorField { field: "dragWidgetKey"; label: "Widget Key"; Layout.fillWidth: true; focus: true }
+                EditorField { editor: dialog.editor; field: "dragWidgetKey"; label: "Widget Key"; Layout.fillWidth: true; focus: true }
             }
-            CoordinateRow { prefix: "widget" }
+            CoordinateRow { editor: dialog.editor; prefix: "widget" }
         }
     }
 
@@ -224,9 +227,9 @@ DialogFrame {
             columnSpacing: 10
             rowSpacing: 10
             FormLabel { text: "Source Key:" }
-            EditorField { field: "dragSourceKey"; label: "Source Key"; Layout.fillWidth: true; focus: true }
+            EditorField { editor: dialog.editor; field: "dragSourceKey"; label: "Source Key"; Layout.fillWidth: true; focus: true }
             FormLabel { text: "Target Key:" }
-            EditorField { field: "dragTargetKey"; label: "Target Key"; Layout.fillWidth: true }
+            EditorField { editor: dialog.editor; field: "dragTargetKey"; label: "Target Key"; Layout.fillWidth: true }
         }
     }
 }

@@ -5,7 +5,8 @@ import TevraTests
 
 // One step of the details page: chips for what it does, its status at the
 // right with the delete button and the drag handle. A secondary click offers
-// Duplicate, Enable/Disable and Delete.
+// Duplicate, Enable/Disable and Delete. The page carries out what the row
+// asks for.
 Item {
     id: row
 
@@ -27,6 +28,16 @@ Item {
     required property string statusLabel
     property real pitch: height
     property bool staggered: true
+    // Whether the status icon may turn: the window is shown.
+    property bool animating: true
+
+    signal deleteRequested()
+    signal duplicateRequested()
+    signal toggleRequested()
+    // The keyboard's reorder: one place up (-1) or down (1).
+    signal shiftRequested(int by)
+    // The dragged row was let go, its top at `rowTop` in the list.
+    signal dropped(real rowTop)
 
     readonly property bool dragging: handle.drag.active
     readonly property string rowName: "Step " + (index + 1)
@@ -127,7 +138,7 @@ Item {
                 Accessible.name: row.rowName + ": " + row.statusLabel
                 // Turns while the step runs, as long as it can be seen.
                 RotationAnimation on rotation {
-                    running: AnimationRuntime.playing && row.status === "running" && statusIcon.visible
+                    running: row.animating && row.status === "running" && statusIcon.visible
                     loops: Animation.Infinite
                     from: 0
                     to: 360
@@ -139,7 +150,7 @@ Item {
                 glyph: "delete"
                 label: "Delete " + row.rowName
                 tint: row.status === "running" ? Theme.contentOnPrimary : Theme.failed
-                onClicked: TestCaseActions.deleteStep(row.stepId)
+                onClicked: row.deleteRequested()
             }
             Label {
                 id: grip
@@ -149,8 +160,8 @@ Item {
                 color: row.ink
                 // The keyboard's way to reorder: Up and Down on the focused handle.
                 activeFocusOnTab: true
-                Keys.onUpPressed: TestCaseDetails.shiftStep(row.stepId, -1)
-                Keys.onDownPressed: TestCaseDetails.shiftStep(row.stepId, 1)
+                Keys.onUpPressed: row.shiftRequested(-1)
+                Keys.onDownPressed: row.shiftRequested(1)
                 Accessible.role: Accessible.Grip
                 Accessible.name: "Reorder " + row.rowName
                 Accessible.description: "Drag, or press Up or Down, to move the step"
@@ -172,7 +183,7 @@ Item {
                     drag.target: card
                     drag.axis: Drag.YAxis
                     onReleased: {
-                        TestCaseDetails.dropStep(row.stepId, row.y + card.y, row.pitch)
+                        row.dropped(row.y + card.y)
                         card.y = 0
                     }
                 }
@@ -186,18 +197,18 @@ Item {
         MenuEntry {
             glyph: "content_copy"
             text: "Duplicate"
-            onTriggered: TestCaseActions.duplicateStep(row.stepId)
+            onTriggered: row.duplicateRequested()
         }
         MenuEntry {
             glyph: row.stepEnabled ? "toggle_off" : "toggle_on"
             text: row.stepEnabled ? "Disable" : "Enable"
-            onTriggered: TestCaseActions.toggleStepEnabled(row.stepId)
+            onTriggered: row.toggleRequested()
         }
         MenuEntry {
             glyph: "delete"
             text: "Delete"
             tint: Theme.failed
-            onTriggered: TestCaseActions.deleteStep(row.stepId)
+            onTriggered: row.deleteRequested()
         }
     }
 

@@ -4,7 +4,10 @@
 #include "core/AppContext.h"
 #include "runner/TestRunner.h"
 #include "store/TestCaseStore.h"
+#include "ui/controls/AnimationRuntime.h"
 #include "ui/details/StepEditor.h"
+#include "ui/shell/RootNavigator.h"
+#include "ui/testcases/RunSucceeded.h"
 #include "ui/testcases/TestCaseActions.h"
 
 #include <algorithm>
@@ -28,12 +31,22 @@ int reorderDropPosition(int from, double rowTop, double pitch, int count)
     return std::clamp(position, from + 1, count);
 }
 
-TestCaseDetails::TestCaseDetails(AppContext &context) : m_context(context)
+TestCaseDetails::TestCaseDetails(AppContext &context)
+    : TestCaseDetails(Parts{context, context.holder<TestCaseStore>(), context.holder<TestRunner>(),
+                            context.holder<CurrentConnectivity>(), context.holder<RootNavigator>(),
+                            context.holder<RunSucceeded>(), context.holder<AnimationRuntime>()})
 {
-    connect(&context.holder<TestCaseStore>(), &TestCaseStore::selectedTestCaseChanged, this,
-            &TestCaseDetails::changed);
-    connect(&context.holder<TestRunner>(), &TestRunner::isRunningChanged, this, &TestCaseDetails::changed);
-    connect(&context.holder<CurrentConnectivity>(), &CurrentConnectivity::changed, this, &TestCaseDetails::changed);
+}
+
+TestCaseDetails::TestCaseDetails(Parts parts) : m_parts(parts)
+{
+    connect(&m_parts.store, &TestCaseStore::selectedTestCaseChanged, this, &TestCaseDetails::selectionChanged);
+    connect(&m_parts.store, &TestCaseStore::selectedTestCaseChanged, this, &TestCaseDetails::changed);
+    connect(&m_parts.runner, &TestRunner::isRunningChanged, this, &TestCaseDetails::isRunningChanged);
+    connect(&m_parts.runner, &TestRunner::isRunningChanged, this, &TestCaseDetails::changed);
+    connect(&m_parts.connectivity, &CurrentConnectivity::changed, this, &TestCaseDetails::changed);
+    connect(&m_parts.animations, &AnimationRuntime::playingChanged, this,
+            &TestCaseDetails::animationsPlayingChanged);
 }
 
 TestCaseDetails *TestCaseDetails::create(QQmlEngine *engine, QJSEngine *)
@@ -41,35 +54,87 @@ TestCaseDetails *TestCaseDetails::create(QQmlEngine *engine, QJSEngine *)
     return AppContext::singletonFor<TestCaseDetails>(engine);
 }
 
+QString TestCaseDetails::title() const
+{
+    return m_parts.store.selectedTitle();
+}
+
+StepListModel *TestCaseDetails::steps() const
+{
+    return m_parts.store.stepModel();
+}
+
+int TestCaseDetails::stepCount() const
+{
+    return m_parts.store.selectedStepCount();
+}
+
+bool TestCaseDetails::isRunning() const
+{
+    return m_parts.runner.isRunning();
+}
+
 bool TestCaseDetails::canAddStep() const
 {
-    TestCaseStore &store = m_context.holder<TestCaseStore>();
-    return !m_context.holder<TestRunner>().isRunning() && store.hasSelection() && store.selectedHasRoomForStep();
+    return !isRunning() && m_parts.store.hasSelection() && m_parts.store.selectedHasRoomForStep();
 }
 
 bool TestCaseDetails::canRunSteps() const
 {
-    return !m_context.holder<TestRunner>().isRunning() && m_context.holder<TestCaseStore>().selectedStepCount() > 0
-        && m_context.holder<CurrentConnectivity>().isConnected();
+    return !isRunning() && stepCount() > 0 && m_parts.connectivity.isConnected();
+}
+
+bool TestCaseDetails::animationsPlaying() const
+{
+    return m_parts.animations.isPlaying();
 }
 
 void TestCaseDetails::addStep()
 {
     if (canAddStep())
-        openStepEditor(m_context);
+        openStepEditor(m_parts.sheets);
 }
 
 void TestCaseDetails::runSteps()
 {
     if (!canRunSteps())
         return;
-    if (const std::optional<TestCase> selected = m_context.holder<TestCaseStore>().selectedTestCase())
-        m_context.holder<TestRunner>().run(*selected);
+    if (const std::optional<TestCase> selected = m_parts.store.selectedTestCase())
+        m_parts.runner.run(*selected);
+}
+
+void TestCaseDetails::backToTestCases()
+{
+    m_parts.navigator.go(QString::fromLatin1(RootNavigator::kTestCaseList));
+    m_parts.runSucceeded.set(false);
+}
+
+void TestCaseDetails::deleteStep(const QString &stepId)
+{
+    const auto &selected = m_parts.store.selectedTestCase();
+    if (!selected)
+        return;
+    for (const TestStep &step : selected->steps()) {
+        if (step.stepId() == stepId) {
+            confirmStepDeletion(m_parts.sheets, step);
+            return;
+        }
+    }
+}
+
+void TestCaseDetails::duplicateStep(const QString &stepId)
+{
+    m_parts.store.duplicateStepWithId(stepId);
+}
+
+void TestCaseDetails::toggleStepEnabled(const QString &stepId)
+{
+    m_parts.store.toggleStepEnabledWithId(stepId);
 }
 
 int TestCaseDetails::indexOfStep(const QString &stepId) const
 {
-    const auto &selected = m_context.holder<TestCaseStore>().selectedTestCase();
+    const auto &selected = m_parts.store.selectedTestCase();
     if (!selected)
         return -1;
     const auto &steps = selected->steps();
@@ -80,22 +145,29 @@ int TestCaseDetails::indexOfStep(const QString &stepId) const
     return -1;
 }
 
+void TestCaseDetails::moveStep(int oldIndex, int newIndex)
+{
+    const int count = stepCount();
+    if (oldIndex < 0 || oldIndex >= count || newIndex < 0 || newIndex > count || newIndex == oldIndex
+        || newIndex == oldIndex + 1)
+        return;
+    m_parts.store.moveStep(oldIndex, newIndex);
+}
+
 void TestCaseDetails::dropStep(const QString &stepId, double rowTop, double pitch)
 {
     const int from = indexOfStep(stepId);
-    const int count = m_context.holder<TestCaseStore>().selectedStepCount();
     if (from >= 0)
-        m_context.holder<TestCaseActions>().moveStep(from, reorderDropPosition(from, rowTop, pitch, count));
+        moveStep(from, reorderDropPosition(from, rowTop, pitch, stepCount()));
 }
 
 void TestCaseDetails::shiftStep(const QString &stepId, int by)
 {
     const int index = indexOfStep(stepId);
-    const int count = m_context.holder<TestCaseStore>().selectedStepCount();
     const int target = index + by;
-    if (index < 0 || by == 0 || target < 0 || target >= count)
+    if (index < 0 || by == 0 || target < 0 || target >= stepCount())
         return;
-    m_context.holder<TestCaseActions>().moveStep(index, by < 0 ? target : target + 1);
+    moveStep(index, by < 0 ? target : target + 1);
 }
 
 } // namespace tevra

@@ -2,10 +2,19 @@
 
 #include <QObject>
 #include <QQmlEngine>
+#include <QString>
+
+#include "store/TestCaseModels.h"
 
 namespace tevra {
 
+class AnimationRuntime;
 class AppContext;
+class CurrentConnectivity;
+class RootNavigator;
+class RunSucceeded;
+class TestCaseStore;
+class TestRunner;
 
 // Where a row dragged from `from` lands in a list of `count` rows of equal
 // `pitch`, its top now at `rowTop`: the reorderable-list position (counted
@@ -14,27 +23,58 @@ class AppContext;
 // middle.
 int reorderDropPosition(int from, double rowTop, double pitch, int count);
 
-// The details page's toolbar and step list: which buttons are enabled, and
-// what they do.
+// The details page's backend: the selected test case's title and steps,
+// whether a run is in progress, which buttons are enabled, and what the
+// toolbar and each row do. Rows know their step by identifier; one that is
+// no longer there does nothing.
 class TestCaseDetails : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(QString title READ title NOTIFY selectionChanged)
+    Q_PROPERTY(tevra::StepListModel *steps READ steps CONSTANT)
+    Q_PROPERTY(int stepCount READ stepCount NOTIFY selectionChanged)
+    Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
     Q_PROPERTY(bool canAddStep READ canAddStep NOTIFY changed)
     Q_PROPERTY(bool canRunSteps READ canRunSteps NOTIFY changed)
+    // Whether anyone can see the page's turning icons: the window is shown.
+    Q_PROPERTY(bool animationsPlaying READ animationsPlaying NOTIFY animationsPlayingChanged)
 public:
+    // What the screen works with. Dialogs and sheets open through the context.
+    struct Parts {
+        AppContext &sheets;
+        TestCaseStore &store;
+        TestRunner &runner;
+        CurrentConnectivity &connectivity;
+        RootNavigator &navigator;
+        RunSucceeded &runSucceeded;
+        AnimationRuntime &animations;
+    };
     explicit TestCaseDetails(AppContext &context);
+    explicit TestCaseDetails(Parts parts);
     static TestCaseDetails *create(QQmlEngine *engine, QJSEngine *);
 
+    QString title() const;
+    StepListModel *steps() const;
+    int stepCount() const;
+    bool isRunning() const;
     // No run in progress and room for another step.
     bool canAddStep() const;
     // No run in progress, at least one step, and a connected target.
     bool canRunSteps() const;
+    bool animationsPlaying() const;
 
     // "Add Test Step" and "Create First Test Step".
     Q_INVOKABLE void addStep();
     // "Run Steps": starts the run without waiting for it.
     Q_INVOKABLE void runSteps();
+    // "Back to My Test Cases": the list, with the selection kept.
+    Q_INVOKABLE void backToTestCases();
+
+    // A row's menu and delete button; deleting asks first.
+    Q_INVOKABLE void deleteStep(const QString &stepId);
+    Q_INVOKABLE void duplicateStep(const QString &stepId);
+    Q_INVOKABLE void toggleStepEnabled(const QString &stepId);
     // A dropped row, its top at `rowTop` in the list: moves the step when it
     // lands somewhere new.
     Q_INVOKABLE void dropStep(const QString &stepId, double rowTop, double pitch);
@@ -44,13 +84,19 @@ public:
     Q_INVOKABLE void shiftStep(const QString &stepId, int by);
 
 Q_SIGNALS:
+    void selectionChanged();
+    void isRunningChanged();
     void changed();
+    void animationsPlayingChanged();
 
 private:
     // The step's place in the selected test case; -1 when it is not there.
     int indexOfStep(const QString &stepId) const;
+    // Reorderable-list positions: newIndex counts before the removal. A drop
+    // where the row already is changes nothing and writes nothing.
+    void moveStep(int oldIndex, int newIndex);
 
-    AppContext &m_context;
+    Parts m_parts;
 };
 
 } // namespace tevra

@@ -22,7 +22,7 @@ Rectangle {
                 id: back
                 Accessible.name: "Back to My Test Cases"
                 padding: 8
-                onClicked: TestCaseActions.backToTestCases()
+                onClicked: TestCaseDetails.backToTestCases()
                 contentItem: RowLayout {
                     spacing: 8
                     Label {
@@ -57,7 +57,7 @@ Rectangle {
             Item { Layout.fillWidth: true }
             RowLayout {
                 objectName: "runningIndicator"
-                visible: TestRunner.isRunning
+                visible: TestCaseDetails.isRunning
                 spacing: 8
                 Accessible.role: Accessible.Indicator
                 Accessible.name: "Running Steps"
@@ -69,7 +69,7 @@ Rectangle {
                     color: Theme.primary
                     Accessible.ignored: true
                     RotationAnimation on rotation {
-                        running: AnimationRuntime.playing && TestRunner.isRunning && runningIcon.visible
+                        running: TestCaseDetails.animationsPlaying && TestCaseDetails.isRunning && runningIcon.visible
                         loops: Animation.Infinite
                         from: 0
                         to: 360
@@ -92,7 +92,7 @@ Rectangle {
 
             Label {
                 Layout.fillWidth: true
-                text: TestCaseStore.selectedTitle
+                text: TestCaseDetails.title
                 elide: Text.ElideRight
                 font.pixelSize: Theme.headlineSize
                 font.bold: true
@@ -103,7 +103,7 @@ Rectangle {
             InfoChip {
                 objectName: "stepCount"
                 iconName: "steps"
-                text: TestCaseStore.selectedStepCount + " Test Steps"
+                text: TestCaseDetails.stepCount + " Test Steps"
             }
             AppButton {
                 text: "Add Test Step"
@@ -127,7 +127,7 @@ Rectangle {
 
             EmptyState {
                 anchors.centerIn: parent
-                visible: TestCaseStore.selectedStepCount === 0
+                visible: TestCaseDetails.stepCount === 0
                 text: "No Test Steps Available"
                 buttonText: "Create First Test Step"
                 onActivated: TestCaseDetails.addStep()
@@ -138,10 +138,10 @@ Rectangle {
                 objectName: "stepList"
                 anchors.fill: parent
                 anchors.margins: 16
-                visible: TestCaseStore.selectedStepCount > 0
+                visible: TestCaseDetails.stepCount > 0
                 clip: true
                 spacing: 10
-                model: TestCaseStore.selectedSteps
+                model: TestCaseDetails.steps
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
                 // No current row: the view would hand it the focus whenever
@@ -166,6 +166,12 @@ Rectangle {
                     height: steps.rowHeight
                     pitch: steps.pitch
                     staggered: steps.appearing
+                    animating: TestCaseDetails.animationsPlaying
+                    onDeleteRequested: TestCaseDetails.deleteStep(stepId)
+                    onDuplicateRequested: TestCaseDetails.duplicateStep(stepId)
+                    onToggleRequested: TestCaseDetails.toggleStepEnabled(stepId)
+                    onShiftRequested: (by) => TestCaseDetails.shiftStep(stepId, by)
+                    onDropped: (rowTop) => TestCaseDetails.dropStep(stepId, rowTop, pitch)
                 }
             }
         }

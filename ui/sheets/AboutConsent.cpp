@@ -49,6 +49,28 @@ void DocumentationLinks::openDocumentation()
         m_opener(m_url);
 }
 
+UsageDataConsent::UsageDataConsent(AppContext &context) : UsageDataConsent(context.holder<TelemetryEnabled>()) {}
+
+UsageDataConsent::UsageDataConsent(TelemetryEnabled &telemetry) : m_telemetry(telemetry)
+{
+    connect(&telemetry, &TelemetryEnabled::valueChanged, this, &UsageDataConsent::telemetryOnChanged);
+}
+
+UsageDataConsent *UsageDataConsent::create(QQmlEngine *engine, QJSEngine *)
+{
+    return AppContext::singletonFor<UsageDataConsent>(engine);
+}
+
+bool UsageDataConsent::telemetryOn() const
+{
+    return m_telemetry.value();
+}
+
+void UsageDataConsent::chooseTelemetry(bool on)
+{
+    m_telemetry.requestSet(on);
+}
+
 int openAboutSheet(AppContext &context)
 {
     RootNavigator &navigator = context.holder<RootNavigator>();

@@ -9,6 +9,7 @@
 namespace tevra {
 
 class AppContext;
+class TelemetryEnabled;
 
 // Opens the documentation site in the user's browser.
 class DocumentationLinks : public QObject {
@@ -30,6 +31,28 @@ public:
 private:
     QUrl m_url;
     UrlOpener m_opener;
+};
+
+// The consent sheet's backend: the usage data switch, which shows the stored
+// choice and moves once a change is stored.
+class UsageDataConsent : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool telemetryOn READ telemetryOn NOTIFY telemetryOnChanged)
+public:
+    explicit UsageDataConsent(AppContext &context);
+    explicit UsageDataConsent(TelemetryEnabled &telemetry);
+    static UsageDataConsent *create(QQmlEngine *engine, QJSEngine *);
+
+    bool telemetryOn() const;
+    Q_INVOKABLE void chooseTelemetry(bool on);
+
+Q_SIGNALS:
+    void telemetryOnChanged();
+
+private:
+    TelemetryEnabled &m_telemetry;
 };
 
 // The About sheet: what the product is, its build and version, and the way

@@ -30,12 +30,12 @@ NotificationSheetLayout {
             // Shows the stored setting; moves once the change is stored.
             AppSwitch {
                 id: telemetry
-                checked: TelemetryEnabled.value
+                checked: UsageDataConsent.telemetryOn
                 accent: Theme.passed
                 Accessible.name: "Allow usage data collection"
                 onToggled: {
-                    TelemetryEnabled.requestSet(checked)
-                    checked = Qt.binding(() => TelemetryEnabled.value)
+                    UsageDataConsent.chooseTelemetry(checked)
+                    checked = Qt.binding(() => UsageDataConsent.telemetryOn)
                 }
             }
         }

@@ -8,8 +8,8 @@ NotificationSheetLayout {
 
     property int sheetId
     // Steps finished so far and the steps of the case that runs.
-    property int finished: RunProgress.value
-    property int total: TestCaseStore.selectedStepCount
+    property int finished: RunningTestsProgress.finished
+    property int total: RunningTestsProgress.total
 
     color: Theme.runningSheet
     animation: "apptesting"

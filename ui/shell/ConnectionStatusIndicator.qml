@@ -8,7 +8,7 @@ Row {
     objectName: "connectionStatus"
     spacing: 8
     Accessible.role: Accessible.StaticText
-    Accessible.name: CurrentConnectivity.label
+    Accessible.name: ConnectionIndicator.label
 
     Item {
         width: 20
@@ -17,27 +17,27 @@ Row {
 
         Label {
             anchors.centerIn: parent
-            visible: !CurrentConnectivity.connecting
-            text: CurrentConnectivity.connected ? "wifi" : "wifi_off"
+            visible: !ConnectionIndicator.connecting
+            text: ConnectionIndicator.connected ? "wifi" : "wifi_off"
             font.family: Theme.iconFontFamily
             font.pixelSize: 20
-            color: CurrentConnectivity.color
+            color: ConnectionIndicator.color
             Accessible.ignored: true
         }
         BusyIndicator {
             anchors.fill: parent
             padding: 0
-            visible: CurrentConnectivity.connecting
+            visible: ConnectionIndicator.connecting
             running: visible
-            palette.dark: CurrentConnectivity.color
+            palette.dark: ConnectionIndicator.color
             Accessible.ignored: true
         }
     }
 
     Label {
         anchors.verticalCenter: parent.verticalCenter
-        text: CurrentConnectivity.label
-        color: CurrentConnectivity.color
+        text: ConnectionIndicator.label
+        color: ConnectionIndicator.color
         font.pixelSize: 13
         Accessible.ignored: true
     }

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import TevraTests
 
 // One test case in the list: its title and step count, with edit and delete
-// at the right. A click opens it; a secondary click offers the export.
+// at the right. A click opens it; a secondary click offers the export. The
+// page carries out what the card asks for.
 Rectangle {
     id: card
 
@@ -13,6 +14,11 @@ Rectangle {
     required property string title
     required property int stepCount
     property bool staggered: true
+
+    signal openRequested()
+    signal editRequested()
+    signal deleteRequested()
+    signal exportRequested()
 
     implicitHeight: 84
     radius: 18
@@ -23,9 +29,9 @@ Rectangle {
     Accessible.role: Accessible.Button
     Accessible.name: title
     Accessible.description: stepCount + " Steps"
-    Accessible.onPressAction: TestCaseActions.openTestCase(card.testCaseId)
-    Keys.onReturnPressed: TestCaseActions.openTestCase(card.testCaseId)
-    Keys.onEnterPressed: TestCaseActions.openTestCase(card.testCaseId)
+    Accessible.onPressAction: card.openRequested()
+    Keys.onReturnPressed: card.openRequested()
+    Keys.onEnterPressed: card.openRequested()
 
     Rectangle {
         anchors.fill: parent
@@ -44,7 +50,7 @@ Rectangle {
             if (mouse.button === Qt.RightButton)
                 menu.popup()
             else
-                TestCaseActions.openTestCase(card.testCaseId)
+                card.openRequested()
         }
     }
 
@@ -107,13 +113,13 @@ Rectangle {
         IconButton {
             glyph: "edit"
             label: "Edit " + card.title
-            onClicked: TestCaseActions.editTestCase(card.testCaseId)
+            onClicked: card.editRequested()
         }
         IconButton {
             glyph: "delete"
             label: "Delete " + card.title
             tint: Theme.failed
-            onClicked: TestCaseActions.deleteTestCase(card.testCaseId)
+            onClicked: card.deleteRequested()
         }
     }
 
@@ -123,7 +129,7 @@ Rectangle {
         MenuEntry {
             glyph: "ios_share"
             text: "Export JSON"
-            onTriggered: TestCaseActions.exportTestCase(card.testCaseId)
+            onTriggered: card.exportRequested()
         }
     }
 

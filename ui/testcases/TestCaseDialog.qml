@@ -4,18 +4,17 @@ import QtQuick.Layouts
 import TevraTests
 
 // Adds a test case or renames one: its name and description, bound to the
-// store's drafts.
+// form made for this dialog.
 DialogFrame {
     id: dialog
     objectName: "testCaseDialog"
 
     property int sheetId
-    readonly property string heading: TestCaseStore.editing ? "Edit Test Case" : "Add Test Case"
-    readonly property bool saveEnabled: TestCaseStore.titleNotEmpty && !TestCaseStore.titleExists
+    required property TestCaseForm draft
 
-    title: heading
+    title: draft.heading
     iconName: "testcases"
-    canAccept: saveEnabled
+    canAccept: draft.canSave
     focus: true
     onAccepted: RootNavigator.trigger(dialog.sheetId, "save")
 
@@ -26,12 +25,12 @@ DialogFrame {
         label: "Name"
         placeholderText: "Login flow"
         focus: true
-        maximumLength: 50
-        text: TestCaseStore.draftTitle
-        onTextEdited: TestCaseStore.draftTitle = text
+        maximumLength: dialog.draft.maxTitleLength
+        text: dialog.draft.title
+        onTextEdited: dialog.draft.editTitle(text)
     }
     RowLayout {
-        visible: TestCaseStore.titleExists
+        visible: dialog.draft.titleExists
         spacing: 6
         Label {
             text: "warning"
@@ -62,8 +61,8 @@ DialogFrame {
             color: Theme.ink
             placeholderTextColor: Theme.outline
             padding: 12
-            text: TestCaseStore.draftDescription
-            onTextChanged: TestCaseActions.editDraftDescription(text)
+            text: dialog.draft.description
+            onTextChanged: dialog.draft.editDescription(text)
             KeyNavigation.priority: KeyNavigation.BeforeItem
             KeyNavigation.tab: saveButton
             KeyNavigation.backtab: nameField
@@ -80,9 +79,9 @@ DialogFrame {
     AppButton {
         id: saveButton
         Layout.topMargin: 12
-        glyph: TestCaseStore.editing ? "edit" : "add"
-        text: dialog.heading
-        enabled: dialog.saveEnabled
+        glyph: dialog.draft.saveGlyph
+        text: dialog.draft.heading
+        enabled: dialog.draft.canSave
         onClicked: RootNavigator.trigger(dialog.sheetId, "save")
     }
 }

@@ -37,20 +37,20 @@ Rectangle {
                 objectName: "testCaseCount"
                 Layout.leftMargin: 6
                 iconName: "testcases"
-                text: TestCaseStore.testCaseCount + " Test Cases"
+                text: TestCaseListScreen.testCaseCount + " Test Cases"
             }
             Item { Layout.fillWidth: true }
             AppButton {
                 text: "Import Test Case"
                 glyph: "file_upload"
                 outlined: true
-                onClicked: TestCaseActions.importTestCase()
+                onClicked: TestCaseListScreen.importTestCase()
             }
             AppButton {
                 text: "Add Test Case"
                 glyph: "add"
-                enabled: TestCaseStore.canAddTestCase
-                onClicked: TestCaseActions.addTestCase()
+                enabled: TestCaseListScreen.canAddTestCase
+                onClicked: TestCaseListScreen.addTestCase()
             }
         }
 
@@ -62,10 +62,10 @@ Rectangle {
 
             EmptyState {
                 anchors.centerIn: parent
-                visible: TestCaseStore.testCaseCount === 0
+                visible: TestCaseListScreen.testCaseCount === 0
                 text: "No Test Cases Available"
                 buttonText: "Create First Test Case"
-                onActivated: TestCaseActions.addTestCase()
+                onActivated: TestCaseListScreen.addTestCase()
             }
 
             ListView {
@@ -73,10 +73,10 @@ Rectangle {
                 objectName: "testCaseList"
                 anchors.fill: parent
                 anchors.margins: 16
-                visible: TestCaseStore.testCaseCount > 0
+                visible: TestCaseListScreen.testCaseCount > 0
                 clip: true
                 spacing: 12
-                model: TestCaseStore.testCases
+                model: TestCaseListScreen.testCases
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
 
@@ -88,6 +88,10 @@ Rectangle {
                 delegate: TestCaseCard {
                     width: ListView.view.width
                     staggered: list.appearing
+                    onOpenRequested: TestCaseListScreen.openTestCase(testCaseId)
+                    onEditRequested: TestCaseListScreen.editTestCase(testCaseId)
+                    onDeleteRequested: TestCaseListScreen.deleteTestCase(testCaseId)
+                    onExportRequested: TestCaseListScreen.exportTestCase(testCaseId)
                 }
             }
         }

@@ -1,0 +1,340 @@
+#include <QSignalSpy>
+#include <QTest>
+
+#include "connection/ConnectivityStatus.h"
+#include "runner/RunProgress.h"
+#include "runner/TestRunner.h"
+#include "store/StoreFixture.h"
+#include "ui/controls/AnimationRuntime.h"
+#include "ui/details/TestCaseDetails.h"
+#include "ui/sheets/AboutConsent.h"
+#include "ui/sheets/RunningTestsProgress.h"
+#include "ui/shell/ConnectionIndicator.h"
+#include "ui/testcases/RunSucceeded.h"
+#include "ui/testcases/TestCaseForm.h"
+#include "ui/testcases/TestCaseListScreen.h"
+#include "ui/testcases/TestCaseTransfer.h"
+
+using namespace tevra;
+using testing::StoreFixture;
+
+namespace {
+
+// The backends built through their constructors on a store with its
+// preferences in a temporary folder; no window.
+struct Fixture : StoreFixture {
+    TestCaseStore &store() { return context->holder<TestCaseStore>(); }
+
+    TestCaseDetails::Parts detailsParts()
+    {
+        return {*context,
+                store(),
+                context->holder<TestRunner>(),
+                context->holder<CurrentConnectivity>(),
+                navigator(),
+                context->holder<RunSucceeded>(),
+                context->holder<AnimationRuntime>()};
+    }
+
+    // A selected test case "Steps" with `count` Tap steps keyed k0, k1, ...
+    void selectWithSteps(int count)
+    {
+        store().selectTestCase(store().addTestCase(QStringLiteral("Steps"), QString()));
+        for (int i = 0; i < count; ++i)
+            store().addStep(testing::tapButtonState(QStringLiteral("k%1").arg(i)));
+    }
+
+    QStringList stepKeys()
+    {
+        QStringList keys;
+        for (const TestStep &step : store().selectedTestCase()->steps())
+            keys.append(step.argument().value_or(QString()));
+        return keys;
+    }
+};
+
+} // namespace
+
+class PageBackendsTest : public QObject {
+    Q_OBJECT
+private slots:
+    // ---- the add/edit test case form ----
+
+    void titleChecks_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("notEmpty");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("add: other case and spaces") << false << " login " << true << true;
+        QTest::newRow("add: upper case") << false << "LOGIN" << true << true;
+        QTest::newRow("add: new title") << false << "Logout" << true << false;
+        QTest::newRow("add: spaces only") << false << "   " << true << false;
+        QTest::newRow("add: empty") << false << "" << false << false;
+        QTest::newRow("edit: own title") << true << " login " << true << false;
+        QTest::newRow("edit: another case's title") << true << "signup" << true << true;
+        // Stored titles are not trimmed.
+        QTest::newRow("add: stored title has spaces") << false << "Padded" << true << false;
+    }
+
+    void titleChecks()
+    {
+        QFETCH(bool, editing);
+        QFETCH(QString, typed);
+        QFETCH(bool, notEmpty);
+        QFETCH(bool, exists);
+        Fixture f;
+        const TestCase login = f.store().addTestCase(QStringLiteral("Login"), QString());
+        f.store().addTestCase(QStringLiteral("SignUp"), QString());
+        f.store().addTestCase(QStringLiteral(" Padded "), QString());
+        const auto form = editing ? std::make_unique<TestCaseForm>(f.store(), login)
+                                  : std::make_unique<TestCaseForm>(f.store());
+        QCOMPARE(form->editing(), editing);
+        QSignalSpy checksChanged(form.get(), &TestCaseForm::checksChanged);
+        form->editTitle(typed);
+        QCOMPARE(form->titleNotEmpty(), notEmpty);
+        QCOMPARE(form->titleExists(), exists);
+        QCOMPARE(form->canSave(), notEmpty && !exists);
+        if (!editing && exists)
+            QVERIFY(!checksChanged.isEmpty());
+    }
+
+    void aTestCaseAddedMeanwhileMakesTheTitleExist()
+    {
+        Fixture f;
+        TestCaseForm form(f.store());
+        form.editTitle(QStringLiteral("Checkout"));
+        QVERIFY(form.canSave());
+        QSignalSpy checksChanged(&form, &TestCaseForm::checksChanged);
+        f.store().addTestCase(QStringLiteral("checkout"), QString());
+        QVERIFY(form.titleExists());
+        QCOMPARE(checksChanged.size(), 1);
+        QVERIFY(!form.save());
+        QCOMPARE(f.store().testCaseCount(), 1);
+    }
+
+    void savingAddsOrEditsTheRecordAsItIsNow()
+    {
+        Fixture f;
+        TestCaseForm adding(f.store());
+        QCOMPARE(adding.heading(), QStringLiteral("Add Test Case"));
+        QVERIFY(!adding.save());
+        adding.editTitle(QStringLiteral("Login"));
+        adding.editDescription(QStringLiteral("signs in"));
+        QVERIFY(adding.save());
+        const TestCase added = f.store().testCases().last();
+        QCOMPARE(added.title(), QStringLiteral("Login"));
+        QCOMPARE(added.description(), QStringLiteral("signs in"));
+
+        // The form starts from the record it edits; the save keeps the steps
+        // the record has at saving time.
+        TestCaseForm editing(f.store(), added);
+        QCOMPARE(editing.heading(), QStringLiteral("Edit Test Case"));
+        QCOMPARE(editing.title(), QStringLiteral("Login"));
+        QCOMPARE(editing.description(), QStringLiteral("signs in"));
+        f.store().selectTestCase(added);
+        f.store().addStep(testing::tapButtonState(QStringLiteral("k0")));
+        editing.editTitle(QStringLiteral("Sign in"));
+        QVERIFY(editing.save());
+        QCOMPARE(f.store().testCaseCount(), 1);
+        const TestCase edited = f.store().testCases().last();
+        QCOMPARE(edited.testCaseId(), added.testCaseId());
+        QCOMPARE(edited.title(), QStringLiteral("Sign in"));
+        QCOMPARE(edited.description(), QStringLiteral("signs in"));
+        QCOMPARE(edited.steps().size(), 1);
+        QCOMPARE(f.storedTestCases(), f.store().testCases());
+    }
+
+    void theDraftsKeepTheirLimits_data()
+    {
+        QTest::addColumn<bool>("title");
+        QTest::addColumn<int>("typed");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("title at its limit") << true << 50 << 50;
+        QTest::newRow("title past its limit") << true << 60 << 50;
+        QTest::newRow("description at its limit") << false << 100 << 100;
+        QTest::newRow("description past its limit") << false << 101 << 100;
+    }
+
+    void theDraftsKeepTheirLimits()
+    {
+        QFETCH(bool, title);
+        QFETCH(int, typed);
+        QFETCH(int, kept);
+        Fixture f;
+        TestCaseForm form(f.store());
+        QSignalSpy changed(&form, title ? &TestCaseForm::titleChanged : &TestCaseForm::descriptionChanged);
+        const QString text(typed, u'x');
+        if (title)
+            form.editTitle(text);
+        else
+            form.editDescription(text);
+        QCOMPARE((title ? form.title() : form.description()).size(), kept);
+        // A field showing the longer text hears of the shortened one.
+        QCOMPARE(changed.size(), typed > kept ? 2 : 1);
+    }
+
+    // ---- the list page ----
+
+    void theListPageFollowsTheStoreAndItsLimit()
+    {
+        Fixture f;
+        TestCaseListScreen screen({*f.context, f.store(), f.context->holder<TestCaseTransfer>()});
+        QSignalSpy changed(&screen, &TestCaseListScreen::testCasesChanged);
+        for (int i = 1; i < SettingsLimits::kMaxTestCases; ++i)
+            f.store().addTestCase(QStringLiteral("Case %1").arg(i), QString());
+        QVERIFY(screen.canAddTestCase());
+        screen.addTestCase();
+        QCOMPARE(f.openSheets().size(), 1);
+        f.navigator().close();
+        f.store().addTestCase(QStringLiteral("Last"), QString());
+        f.navigator().close(); // the limit notification
+        QCOMPARE(screen.testCaseCount(), SettingsLimits::kMaxTestCases);
+        QCOMPARE(screen.testCases()->rowCount(), SettingsLimits::kMaxTestCases);
+        QCOMPARE(changed.size(), SettingsLimits::kMaxTestCases);
+        QVERIFY(!screen.canAddTestCase());
+        screen.addTestCase();
+        QVERIFY(f.openSheets().isEmpty());
+        // A card whose test case has gone does nothing.
+        screen.deleteTestCase(QStringLiteral("missing"));
+        screen.editTestCase(QStringLiteral("missing"));
+        QVERIFY(f.openSheets().isEmpty());
+    }
+
+    // ---- the details page ----
+
+    void keyboardReorders_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("by");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("first down") << 0 << 1 << QStringList{"k1", "k0", "k2"};
+        QTest::newRow("last up") << 2 << -1 << QStringList{"k0", "k2", "k1"};
+        QTest::newRow("first up, past the top") << 0 << -1 << QStringList{"k0", "k1", "k2"};
+        QTest::newRow("last down, past the end") << 2 << 1 << QStringList{"k0", "k1", "k2"};
+    }
+
+    void keyboardReorders()
+    {
+        QFETCH(int, row);
+        QFETCH(int, by);
+        QFETCH(QStringList, expected);
+        Fixture f;
+        f.selectWithSteps(3);
+        TestCaseDetails details(f.detailsParts());
+        QSignalSpy moved(details.steps(), &QAbstractItemModel::rowsMoved);
+        details.shiftStep(f.store().selectedTestCase()->steps()[row].stepId(), by);
+        QCOMPARE(f.stepKeys(), expected);
+        const bool unchanged = expected == QStringList{"k0", "k1", "k2"};
+        QCOMPARE(moved.size(), unchanged ? 0 : 1);
+    }
+
+    void aDropWhereTheRowWasWritesNothing()
+    {
+        Fixture f;
+        f.selectWithSteps(3);
+        TestCaseDetails details(f.detailsParts());
+        QSignalSpy listChanged(&f.store(), &TestCaseStore::testCasesChanged);
+        details.dropStep(f.store().selectedTestCase()->steps()[1].stepId(), 70 * 1.2, 70);
+        QCOMPARE(listChanged.size(), 0);
+        QCOMPARE(f.stepKeys(), (QStringList{"k0", "k1", "k2"}));
+        details.dropStep(f.store().selectedTestCase()->steps()[1].stepId(), 70 * 2.6, 70);
+        QCOMPARE(f.stepKeys(), (QStringList{"k0", "k2", "k1"}));
+    }
+
+    void theToolbarFollowsSelectionConnectionAndLimit()
+    {
+        Fixture f;
+        TestCaseDetails details(f.detailsParts());
+        QVERIFY(!details.canAddStep());
+        QVERIFY(!details.canRunSteps());
+        QSignalSpy selection(&details, &TestCaseDetails::selectionChanged);
+        f.selectWithSteps(1);
+        QVERIFY(!selection.isEmpty());
+        QCOMPARE(details.title(), QStringLiteral("Steps"));
+        QCOMPARE(details.stepCount(), 1);
+        QVERIFY(details.canAddStep());
+        QVERIFY(!details.canRunSteps());
+        QSignalSpy changed(&details, &TestCaseDetails::changed);
+        f.context->holder<CurrentConnectivity>().set(ConnectivityStatus::success);
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(details.canRunSteps());
+        for (int i = 1; i < SettingsLimits::kMaxStepsPerTestCase; ++i)
+            f.store().addStep(testing::tapButtonState());
+        QVERIFY(!details.canAddStep());
+        QVERIFY(details.canRunSteps());
+    }
+
+    void goingBackKeepsTheSelectionAndLowersTheSuccessFlag()
+    {
+        Fixture f;
+        f.selectWithSteps(1);
+        TestCaseDetails details(f.detailsParts());
+        f.context->holder<RunSucceeded>().set(true);
+        details.backToTestCases();
+        QCOMPARE(f.navigator().location(), QString::fromLatin1(RootNavigator::kTestCaseList));
+        QVERIFY(!f.context->holder<RunSucceeded>().value());
+        QVERIFY(f.store().hasSelection());
+    }
+
+    // ---- sheets and the status indicator ----
+
+    void theRunningSheetFollowsTheRunAndTheSelection()
+    {
+        Fixture f;
+        RunProgress &progress = f.context->holder<RunProgress>();
+        RunningTestsProgress running({progress, f.store()});
+        QSignalSpy finished(&running, &RunningTestsProgress::finishedChanged);
+        QSignalSpy total(&running, &RunningTestsProgress::totalChanged);
+        f.selectWithSteps(3);
+        QCOMPARE(running.total(), 3);
+        QVERIFY(!total.isEmpty());
+        progress.set(2);
+        QCOMPARE(running.finished(), 2);
+        QCOMPARE(finished.size(), 1);
+    }
+
+    void theIndicatorShowsTheConnectivity_data()
+    {
+        QTest::addColumn<ConnectivityStatus>("status");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("connecting");
+        QTest::newRow("none") << ConnectivityStatus::none << false << false;
+        QTest::newRow("connecting") << ConnectivityStatus::connecting << false << true;
+        QTest::newRow("connected") << ConnectivityStatus::success << true << false;
+        QTest::newRow("failed") << ConnectivityStatus::failure << false << false;
+    }
+
+    void theIndicatorShowsTheConnectivity()
+    {
+        QFETCH(ConnectivityStatus, status);
+        QFETCH(bool, connected);
+        QFETCH(bool, connecting);
+        Fixture f;
+        CurrentConnectivity &connectivity = f.context->holder<CurrentConnectivity>();
+        ConnectionIndicator indicator(connectivity);
+        connectivity.set(status);
+        QCOMPARE(indicator.connected(), connected);
+        QCOMPARE(indicator.connecting(), connecting);
+        QCOMPARE(indicator.label(), connectivityLabel(status));
+        QCOMPARE(indicator.color(), connectivityColor(status));
+    }
+
+    void theConsentSwitchMovesOnceTheChoiceIsStored()
+    {
+        Fixture f;
+        TelemetryEnabled &telemetry = f.context->holder<TelemetryEnabled>();
+        UsageDataConsent consent(telemetry);
+        QVERIFY(!consent.telemetryOn());
+        QSignalSpy changed(&consent, &UsageDataConsent::telemetryOnChanged);
+        consent.chooseTelemetry(true);
+        QTRY_VERIFY(consent.telemetryOn());
+        QCOMPARE(changed.size(), 1);
+        SettingsStore stored(f.settings.settingsFile());
+        testing::await(stored.load());
+        QCOMPARE(stored.getBool(QString::fromLatin1(prefkeys::kTelemetryEnabled)), std::optional<bool>(true));
+    }
+};
+
+QTEST_MAIN(PageBackendsTest)
+#include "tst_pagebackends.moc"
