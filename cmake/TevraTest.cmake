@@ -6,7 +6,7 @@
 function(tevra_add_test)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
-  target_link_libraries(${ARG_NAME} PRIVATE App Qt6::Test ${ARG_LIBS})
+  target_link_libraries(${ARG_NAME} PRIVATE App Qt6::Test Qt6::QuickTest ${ARG_LIBS})
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${ARG_NAME} PRIVATE
     TEVRA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")

@@ -4,8 +4,6 @@
 #include <QWheelEvent>
 #include <QTest>
 
-#include <utility>
-
 #include "AuthoringWindow.h"
 #include "model/JsonText.h"
 #include "model/ModelJson.h"
@@ -51,24 +49,14 @@ struct EditorWindow : AuthoringWindow {
         return chips.isEmpty() ? nullptr : chips.constLast();
     }
 
-    // Taps the chip and waits until it shows as chosen. A row that has just
-    // come up may still move as the dialog lays itself out, so the tap
-    // waits until the chip stays put from one frame to the next.
+    // Taps the chip and waits until it shows as chosen.
     bool choose(const QString &label)
     {
         QQuickItem *item = nullptr;
         if (!QTest::qWaitFor([&] { return (item = chip(label)) != nullptr; }))
             return false;
-        QRectF last;
-        const bool still = QTest::qWaitFor([&] {
-            play(16ms);
-            if (!(item = chip(label)))
-                return false;
-            const QRectF now = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-            return std::exchange(last, now) == now;
-        });
-        if (!still)
-            return false;
+        play(50ms);
+        item = chip(label);
         testing::QuickDriver::ensureVisible(item);
         driver().clickItem(item);
         return QTest::qWaitFor([&] { return (item = chip(label)) && item->property("selected").toBool(); });

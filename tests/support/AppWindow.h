@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QTest>
 #include <QTimer>
+#include <QtQuickTest/quicktest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -159,12 +160,16 @@ public:
 private:
     // One frame: the clock moves, then the window and the event loop catch
     // up, with a moment for work outside the process (a child process, a
-    // socket) to answer.
+    // socket) to answer. The window's layouts are done before the frame
+    // ends, however busy the machine: the next step finds every item where
+    // the window shows it.
     void playFrame(std::chrono::milliseconds span)
     {
         m_playing = true;
         clock().advance(span);
         QTest::qWait(1);
+        if (QQuickWindow *shown = window(); shown && QQuickTest::qIsPolishScheduled(shown))
+            (void)QQuickTest::qWaitForPolish(shown, 1000);
         m_playing = false;
     }
 
