@@ -15,6 +15,7 @@ list(APPEND TEVRA_SOURCES
   ui/sheets/ReportSheets.h ui/sheets/ReportSheets.cpp
   ui/sheets/RunningTestsProgress.h ui/sheets/RunningTestsProgress.cpp
   ui/sheets/SuccessWatcher.h ui/sheets/SuccessWatcher.cpp
+  ui/sheets/UpdateOffer.h ui/sheets/UpdateOffer.cpp
   ui/testcases/ChosenCreationMethod.h ui/testcases/ChosenCreationMethod.cpp
   ui/testcases/RunSucceeded.h ui/testcases/RunSucceeded.cpp
   ui/testcases/TestCaseActions.h ui/testcases/TestCaseActions.cpp

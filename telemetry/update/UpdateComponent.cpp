@@ -193,11 +193,6 @@ void UpdateComponent::openReleaseNotes()
         emit logMessageRequested(QStringLiteral("Could not open %1 in the browser.").arg(notes.toDisplayString()), true);
 }
 
-UpdateComponent *UpdateComponent::create(QQmlEngine *engine, QJSEngine *)
-{
-    return AppContext::singletonFor<UpdateComponent>(engine);
-}
-
 void UpdateComponent::dismissOffer()
 {
     setOffer(std::nullopt);

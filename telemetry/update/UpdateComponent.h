@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
-#include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -35,8 +34,6 @@ struct UpdateConfig {
 // nothing is downloaded or run from here.
 class UpdateComponent : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool updateAvailable READ updateAvailable NOTIFY offerChanged)
     Q_PROPERTY(QString offeredTitle READ offeredTitle NOTIFY offerChanged)
     Q_PROPERTY(QString offeredVersion READ offeredVersion NOTIFY offerChanged)
@@ -54,7 +51,6 @@ public:
 
     explicit UpdateComponent(AppContext &context);
     UpdateComponent(Clock &clock, UpdateConfig config, QObject *parent = nullptr);
-    static UpdateComponent *create(QQmlEngine *engine, QJSEngine *);
 
     // Throws std::invalid_argument unless `feedURL` is an absolute http(s) URL.
     QCoro::Task<> setFeedURL(QUrl feedURL);

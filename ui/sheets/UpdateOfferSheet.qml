@@ -9,13 +9,13 @@ Popup {
     id: sheet
 
     objectName: "updateOfferSheet"
-    visible: UpdateComponent.updateAvailable
+    visible: UpdateOffer.available
     modal: true
     anchors.centerIn: Overlay.overlay
     width: 480
     padding: 24
     closePolicy: Popup.CloseOnEscape
-    onClosed: UpdateComponent.dismissOffer()
+    onClosed: UpdateOffer.dismiss()
 
     background: Rectangle {
         radius: 12
@@ -43,7 +43,7 @@ Popup {
         Label {
             objectName: "updateOfferText"
             Layout.fillWidth: true
-            text: UpdateComponent.statusText
+            text: UpdateOffer.text
             wrapMode: Text.WordWrap
             color: "#2C2C2C"
         }
@@ -56,8 +56,8 @@ Popup {
                 objectName: "updateReleaseNotesButton"
                 text: "Release Notes"
                 flat: true
-                visible: UpdateComponent.releaseNotesUrl.toString() !== ""
-                onClicked: UpdateComponent.openReleaseNotes()
+                visible: UpdateOffer.hasReleaseNotes
+                onClicked: UpdateOffer.openReleaseNotes()
             }
 
             Item { Layout.fillWidth: true }
@@ -76,7 +76,7 @@ Popup {
                 glyph: "download"
                 fill: Theme.brandPurple
                 onClicked: {
-                    UpdateComponent.openDownload()
+                    UpdateOffer.openDownload()
                     sheet.close()
                 }
             }
