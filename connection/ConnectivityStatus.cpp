@@ -19,21 +19,6 @@ QString connectivityLabel(ConnectivityStatus status)
     return {};
 }
 
-QColor connectivityColor(ConnectivityStatus status)
-{
-    switch (status) {
-    case ConnectivityStatus::none:
-        return QColor(0x5D, 0x5D, 0x5D);
-    case ConnectivityStatus::success:
-        return QColor(0x7E, 0xBA, 0x00);
-    case ConnectivityStatus::failure:
-        return QColor(0xBB, 0x40, 0x40);
-    case ConnectivityStatus::connecting:
-        return QColor(0x41, 0x7D, 0xC4);
-    }
-    return {};
-}
-
 QString textForm(ConnectivityStatus status)
 {
     static const char *const names[] = {"none", "success", "failure", "connecting"};

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QObject>
 #include <QString>
 
@@ -12,17 +11,15 @@ class AppContext;
 enum class ConnectivityStatus { none, success, failure, connecting };
 
 QString connectivityLabel(ConnectivityStatus status);
-QColor connectivityColor(ConnectivityStatus status);
 // "ConnectivityStatus.none", ...
 QString textForm(ConnectivityStatus status);
 
-// The current connectivity and the status indicator's look of it. Only the
-// connection controller changes it.
+// The current connectivity and the words for it. Only the connection
+// controller changes it.
 class CurrentConnectivity : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString status READ statusName NOTIFY changed)
     Q_PROPERTY(QString label READ label NOTIFY changed)
-    Q_PROPERTY(QColor color READ color NOTIFY changed)
     Q_PROPERTY(bool connected READ isConnected NOTIFY changed)
     Q_PROPERTY(bool connecting READ isConnecting NOTIFY changed)
 public:
@@ -33,7 +30,6 @@ public:
 
     QString statusName() const;
     QString label() const { return connectivityLabel(m_value); }
-    QColor color() const { return connectivityColor(m_value); }
     bool isConnected() const { return m_value == ConnectivityStatus::success; }
     bool isConnecting() const { return m_value == ConnectivityStatus::connecting; }
 

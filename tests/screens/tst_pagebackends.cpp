@@ -299,10 +299,12 @@ private slots:
         QTest::addColumn<ConnectivityStatus>("status");
         QTest::addColumn<bool>("connected");
         QTest::addColumn<bool>("connecting");
-        QTest::newRow("none") << ConnectivityStatus::none << false << false;
-        QTest::newRow("connecting") << ConnectivityStatus::connecting << false << true;
-        QTest::newRow("connected") << ConnectivityStatus::success << true << false;
-        QTest::newRow("failed") << ConnectivityStatus::failure << false << false;
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("color");
+        QTest::newRow("none") << ConnectivityStatus::none << false << false << "No connection" << "#5d5d5d";
+        QTest::newRow("connecting") << ConnectivityStatus::connecting << false << true << "Connecting..." << "#417dc4";
+        QTest::newRow("connected") << ConnectivityStatus::success << true << false << "Connected" << "#7eba00";
+        QTest::newRow("failed") << ConnectivityStatus::failure << false << false << "Disconnected" << "#bb4040";
     }
 
     void theIndicatorShowsTheConnectivity()
@@ -310,14 +312,16 @@ private slots:
         QFETCH(ConnectivityStatus, status);
         QFETCH(bool, connected);
         QFETCH(bool, connecting);
+        QFETCH(QString, label);
+        QFETCH(QString, color);
         Fixture f;
         CurrentConnectivity &connectivity = f.context->holder<CurrentConnectivity>();
         ConnectionIndicator indicator(connectivity);
         connectivity.set(status);
         QCOMPARE(indicator.connected(), connected);
         QCOMPARE(indicator.connecting(), connecting);
-        QCOMPARE(indicator.label(), connectivityLabel(status));
-        QCOMPARE(indicator.color(), connectivityColor(status));
+        QCOMPARE(indicator.label(), label);
+        QCOMPARE(indicator.color().name(), color);
     }
 
     void theConsentSwitchMovesOnceTheChoiceIsStored()

@@ -5,6 +5,21 @@
 
 namespace tevra {
 
+QColor connectivityColor(ConnectivityStatus status)
+{
+    switch (status) {
+    case ConnectivityStatus::none:
+        return QColor(0x5D, 0x5D, 0x5D);
+    case ConnectivityStatus::success:
+        return QColor(0x7E, 0xBA, 0x00);
+    case ConnectivityStatus::failure:
+        return QColor(0xBB, 0x40, 0x40);
+    case ConnectivityStatus::connecting:
+        return QColor(0x41, 0x7D, 0xC4);
+    }
+    return {};
+}
+
 ConnectionIndicator::ConnectionIndicator(AppContext &context)
     : ConnectionIndicator(context.holder<CurrentConnectivity>())
 {
@@ -27,7 +42,7 @@ QString ConnectionIndicator::label() const
 
 QColor ConnectionIndicator::color() const
 {
-    return m_connectivity.color();
+    return connectivityColor(m_connectivity.value());
 }
 
 bool ConnectionIndicator::connected() const

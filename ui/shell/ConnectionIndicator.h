@@ -9,6 +9,10 @@ namespace tevra {
 
 class AppContext;
 class CurrentConnectivity;
+enum class ConnectivityStatus;
+
+// The indicator's colour for each status.
+QColor connectivityColor(ConnectivityStatus status);
 
 // The connection status indicator's backend: the connectivity's label and
 // colour, and whether it is connected or still connecting.
