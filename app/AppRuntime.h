@@ -10,22 +10,16 @@ class QQuickWindow;
 
 namespace tevra {
 
-class AppContext;
+class Program;
 
 // Names, version and build number of the running application, from the build.
 void configureApplication(QCoreApplication &application);
 
-// Sets up the followers of the logic parts' reports on `context`, before
-// those parts are built: the store records runs first, then the sheets and
-// telemetry hear of what happens.
-void followReports(AppContext &context);
-
-// The UI of one run: a QML engine bound to the app context, with the main
-// window loaded from the App module. The context's reports are followed
-// (followReports) before it is made.
+// The UI of one run: a QML engine that reaches the program's backends by
+// name, with the main window loaded from the App module.
 class AppRuntime {
 public:
-    explicit AppRuntime(AppContext &context);
+    explicit AppRuntime(Program &program);
     ~AppRuntime();
     AppRuntime(const AppRuntime &) = delete;
     AppRuntime &operator=(const AppRuntime &) = delete;
@@ -41,7 +35,7 @@ public:
     static constexpr char kMainUrl[] = "qrc:/TevraTests/Main.qml";
 
 private:
-    AppContext &m_context;
+    Program &m_program;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QStringList m_warnings;
 };

@@ -3,7 +3,6 @@
 #include <QQmlEngine>
 #include <QQmlError>
 
-#include "core/AppContext.h"
 #include "core/Async.h"
 #include "core/StackTrace.h"
 #include "logging/LogStore.h"
@@ -40,7 +39,7 @@ QCoro::Task<> contained(QCoro::Task<> report)
 
 } // namespace
 
-ErrorHandlers::ErrorHandlers(AppContext &context) : m_context(context) {}
+ErrorHandlers::ErrorHandlers(CrashReporter &crashes, LogStore &log) : m_crashes(crashes), m_log(log) {}
 
 ErrorHandlers::~ErrorHandlers()
 {
@@ -80,7 +79,7 @@ void ErrorHandlers::handleFrameworkError(const ErrorValue &error, const QString 
     if (!m_installed || m_reporting)
         return;
     m_reporting = true;
-    contained(m_context.holder<CrashReporter>().recordFrameworkError(error, stackTrace, {}));
+    contained(m_crashes.recordFrameworkError(error, stackTrace, {}));
     logError(error, stackTrace, QString::fromLatin1(kFrameworkContext));
     m_reporting = false;
 }
@@ -90,7 +89,7 @@ void ErrorHandlers::handleUncaughtError(const ErrorValue &error, const QString &
     if (!m_installed || m_reporting)
         return;
     m_reporting = true;
-    contained(m_context.holder<CrashReporter>().recordError(error, stackTrace, std::nullopt, true));
+    contained(m_crashes.recordError(error, stackTrace, std::nullopt, true));
     logError(error, stackTrace, QString::fromLatin1(kUncaughtContext));
     m_reporting = false;
 }
@@ -98,7 +97,7 @@ void ErrorHandlers::handleUncaughtError(const ErrorValue &error, const QString &
 void ErrorHandlers::logError(const ErrorValue &error, const QString &stackTrace, const QString &contextText)
 {
     try {
-        m_context.holder<LogStore>().handleError(error, stackTrace, contextText);
+        m_log.handleError(error, stackTrace, contextText);
     } catch (...) {
         qWarning("An error could not be logged: %s", qUtf8Printable(ErrorValue::fromCurrentException().text));
     }

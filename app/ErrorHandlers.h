@@ -9,7 +9,8 @@ class QQmlEngine;
 
 namespace tevra {
 
-class AppContext;
+class CrashReporter;
+class LogStore;
 
 // The two global error handlers of a running application:
 //  - errors the UI framework reports: QML engine errors and warnings, and
@@ -22,10 +23,10 @@ class AppContext;
 class ErrorHandlers : public QObject {
     Q_OBJECT
 public:
-    explicit ErrorHandlers(AppContext &context);
+    ErrorHandlers(CrashReporter &crashes, LogStore &log);
     ~ErrorHandlers() override;
 
-    // Installs both handlers for the rest of the run (until this holder goes).
+    // Installs both handlers for the rest of the run (until this object goes).
     void install();
     bool isInstalled() const { return m_installed; }
 
@@ -43,7 +44,8 @@ public:
 private:
     void logError(const ErrorValue &error, const QString &stackTrace, const QString &contextText);
 
-    AppContext &m_context;
+    CrashReporter &m_crashes;
+    LogStore &m_log;
     bool m_installed = false;
     bool m_reporting = false;
 };

@@ -1,7 +1,8 @@
 #include "app/Startup.h"
 
 #include "app/ErrorHandlers.h"
-#include "core/AppContext.h"
+#include "core/Clock.h"
+#include "core/SettingHolders.h"
 #include "core/Async.h"
 #include "core/SettingsStore.h"
 #include "logging/LogStore.h"
@@ -11,6 +12,7 @@
 #include "telemetry/ServiceCore.h"
 #include "ui/controls/AnimationRuntime.h"
 #include "ui/sheets/AboutConsent.h"
+#include "ui/controls/QmlBackends.h"
 #include "ui/sheets/NotificationSheets.h"
 
 namespace tevra {
@@ -20,15 +22,11 @@ StartupOptions StartupOptions::fromBuild()
     return {ServiceOptions::fromBuildSettings(), releaseFeedUrl()};
 }
 
-AppStartup::AppStartup(AppContext &context) : AppStartup(context, StartupOptions::fromBuild()) {}
-
-AppStartup::AppStartup(AppContext &context, StartupOptions options) : m_context(context), m_options(std::move(options))
-{
-}
+AppStartup::AppStartup(Parts parts, StartupOptions options) : m_parts(parts), m_options(std::move(options)) {}
 
 AppStartup *AppStartup::create(QQmlEngine *engine, QJSEngine *)
 {
-    return AppContext::singletonFor<AppStartup>(engine);
+    return backendNamed<AppStartup>(engine, "Startup");
 }
 
 void AppStartup::start()
@@ -41,14 +39,14 @@ void AppStartup::start()
 
 QCoro::Task<> AppStartup::startupTask()
 {
-    co_await m_context.holder<ServiceCore>().initializeApp(m_options.services);
-    co_await m_context.holder<SettingsStore>().load();
+    co_await m_parts.services.initializeApp(m_options.services);
+    co_await m_parts.settings.load();
 }
 
 QCoro::Task<> AppStartup::run()
 {
     // The result does not matter: scenes that cannot play show nothing.
-    co_await m_context.holder<AnimationRuntime>().initialize();
+    co_await m_parts.animations.initialize();
 
     QString failure;
     try {
@@ -59,7 +57,7 @@ QCoro::Task<> AppStartup::run()
     if (!failure.isNull()) {
         // Nothing is retried: the logo stays with the error above it.
         setPhase(Phase::failed, failure);
-        openNotificationSheet(m_context, ErrorNotification{QStringLiteral("Startup Error"), failure}, true);
+        openNotificationSheet(m_parts.navigator, m_parts.testCases, ErrorNotification{QStringLiteral("Startup Error"), failure}, true);
         co_return;
     }
     wireRun();
@@ -68,18 +66,17 @@ QCoro::Task<> AppStartup::run()
 
 void AppStartup::wireRun()
 {
-    SettingsStore &settings = m_context.holder<SettingsStore>();
-    m_context.holder<LogStore>();
+    SettingsStore &settings = m_parts.settings;
 
     // Unlike everywhere else, a missing value means "on" here: collection
     // starts enabled until the user has decided.
     const bool collect = settings.getBool(QString::fromLatin1(prefkeys::kTelemetryEnabled)).value_or(true);
-    startDetached(m_context.holder<CrashReporter>().setCollectionEnabled(collect));
-    startDetached(m_context.holder<AnalyticsClient>().setCollectionEnabled(collect));
+    startDetached(m_parts.crashes.setCollectionEnabled(collect));
+    startDetached(m_parts.analytics.setCollectionEnabled(collect));
 
-    m_context.holder<ErrorHandlers>().install();
+    m_parts.errorHandlers.install();
 
-    startDetached(initializeAutoUpdater(m_context, m_options.releaseFeed));
+    startDetached(initializeAutoUpdater(m_parts.log, m_parts.updates, m_options.releaseFeed));
 }
 
 void AppStartup::setPhase(Phase phase, QString errorText)
@@ -94,9 +91,10 @@ void AppStartup::shellShown()
     if (m_shellShown)
         return;
     m_shellShown = true;
-    if (!shouldPromptForConsent(m_context))
+    if (!shouldPromptForConsent(m_parts.showConsent, m_parts.telemetry))
         return;
-    m_context.clock().callAfter(std::chrono::milliseconds(kConsentDelayMs), this, [this] { openConsentSheet(m_context); });
+    m_parts.clock.callAfter(std::chrono::milliseconds(kConsentDelayMs), this,
+                           [this] { openConsentSheet(m_parts.navigator, m_parts.showConsent); });
 }
 
 } // namespace tevra

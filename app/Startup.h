@@ -10,7 +10,19 @@
 
 namespace tevra {
 
-class AppContext;
+class AnalyticsClient;
+class AnimationRuntime;
+class Clock;
+class CrashReporter;
+class ErrorHandlers;
+class LogStore;
+class RootNavigator;
+class ServiceCore;
+class SettingsStore;
+class ShowAnalyticsConsent;
+class TelemetryEnabled;
+class TestCaseStore;
+class UpdateComponent;
 
 // The configuration that start-up hands to the services; a build's values by
 // default, tests' own in tests.
@@ -35,8 +47,22 @@ public:
     enum class Phase { starting, failed, running };
     Q_ENUM(Phase)
 
-    explicit AppStartup(AppContext &context);
-    AppStartup(AppContext &context, StartupOptions options);
+    struct Parts {
+        ServiceCore &services;
+        SettingsStore &settings;
+        AnimationRuntime &animations;
+        LogStore &log;
+        CrashReporter &crashes;
+        AnalyticsClient &analytics;
+        ErrorHandlers &errorHandlers;
+        UpdateComponent &updates;
+        RootNavigator &navigator;
+        TestCaseStore &testCases;
+        ShowAnalyticsConsent &showConsent;
+        TelemetryEnabled &telemetry;
+        Clock &clock;
+    };
+    AppStartup(Parts parts, StartupOptions options);
     static AppStartup *create(QQmlEngine *engine, QJSEngine *);
 
     Phase phase() const { return m_phase; }
@@ -63,7 +89,7 @@ private:
     void wireRun();
     void setPhase(Phase phase, QString errorText = {});
 
-    AppContext &m_context;
+    Parts m_parts;
     StartupOptions m_options;
     Phase m_phase = Phase::starting;
     QString m_errorText;

@@ -2,6 +2,6 @@
 list(APPEND TEVRA_SOURCES
   app/AppRuntime.h app/AppRuntime.cpp
   app/ErrorHandlers.h app/ErrorHandlers.cpp
-  app/PlatformPlugins.h app/PlatformPlugins.cpp
+  app/Program.h app/Program.cpp
   app/Startup.h app/Startup.cpp
 )

@@ -12,7 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "connection/VmServiceSession.h"
-#include "core/AppContext.h"
+#include "app/Program.h"
 #include "core/Clock.h"
 #include "core/SettingHolders.h"
 #include "core/SettingsStore.h"
@@ -35,22 +35,22 @@ inline double residentMegabytes()
 struct LoggingContext {
     explicit LoggingContext(std::unique_ptr<Clock> clock) : context(setUp(dir, std::move(clock)))
     {
-        QCoro::waitFor(context.holder<SettingsStore>().load());
-        context.holder<LoggingEnabled>().toggle();
-        context.holder<LogStore>().setConsoleWriter([this](std::string_view block) {
+        QCoro::waitFor(context.settingsStore().load());
+        context.loggingEnabled().toggle();
+        context.logStore().setConsoleWriter([this](std::string_view block) {
             std::fwrite(block.data(), 1, block.size(), devNull);
             std::fputc('\n', devNull);
         });
     }
     ~LoggingContext()
     {
-        context.holder<LogStore>().setConsoleWriter([](std::string_view) {});
+        context.logStore().setConsoleWriter([](std::string_view) {});
         std::fclose(devNull);
     }
 
     QTemporaryDir dir;
     std::FILE *devNull = std::fopen("/dev/null", "w");
-    AppContext context;
+    Program context;
 
 private:
     static std::unique_ptr<Clock> setUp(const QTemporaryDir &dir, std::unique_ptr<Clock> clock)
@@ -67,7 +67,7 @@ private:
 // connected to it until this goes.
 class ConnectedDemoTarget {
 public:
-    explicit ConnectedDemoTarget(AppContext &context) : m_session(context.holder<VmServiceSession>())
+    explicit ConnectedDemoTarget(Program &context) : m_session(context.vmServiceSession())
     {
         m_process.setProgram(QStringLiteral(TEVRA_DEMO_TARGET));
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/AppRuntime.h"
-#include "core/AppContext.h"
+#include "app/Program.h"
 
 namespace tevra::bench {
 
@@ -23,13 +23,12 @@ struct ProgramRun {
         QQuickStyle::setStyle(QStringLiteral("Basic"));
         qputenv("HOME", home.path().toLocal8Bit());
         QStandardPaths::setTestModeEnabled(true);
-        context = std::make_unique<AppContext>(std::make_unique<SystemClock>());
-        followReports(*context);
+        context = std::make_unique<Program>(std::make_unique<SystemClock>());
         runtime = std::make_unique<AppRuntime>(*context);
     }
 
     QTemporaryDir home;
-    std::unique_ptr<AppContext> context;
+    std::unique_ptr<Program> context;
     std::unique_ptr<AppRuntime> runtime;
 };
 

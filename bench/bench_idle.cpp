@@ -24,7 +24,7 @@
 
 #include "app/AppRuntime.h"
 #include "app/Startup.h"
-#include "core/AppContext.h"
+#include "app/Program.h"
 #include "ProgramRun.h"
 #include "ui/sheets/NotificationSheets.h"
 #include "ui/shell/RootNavigator.h"
@@ -82,14 +82,14 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     tevra::bench::ProgramRun program(application);
-    tevra::AppContext &context = *program.context;
+    tevra::Program &context = *program.context;
     tevra::AppRuntime &runtime = *program.runtime;
     if (!runtime.load())
         return 1;
     QQuickWindow *window = runtime.window();
-    context.holder<tevra::AppStartup>().start();
+    context.appStartup().start();
 
-    tevra::RootNavigator &navigator = context.holder<tevra::RootNavigator>();
+    tevra::RootNavigator &navigator = context.rootNavigator();
     QElapsedTimer waited;
     waited.start();
     while (navigator.rootPage() != QLatin1String("shell")) {
@@ -102,7 +102,7 @@ int main(int argc, char **argv)
     wait(kSettleMilliseconds);
     const Idle shown = measureIdle(*window);
 
-    tevra::openRunningTestsSheet(context, [] {});
+    tevra::openRunningTestsSheet(context.rootNavigator(), [] {});
     wait(1000);
     const Idle looping = measureIdle(*window);
     window->showMinimized();

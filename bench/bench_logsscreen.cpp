@@ -16,7 +16,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "app/AppRuntime.h"
-#include "core/AppContext.h"
+#include "app/Program.h"
 #include "core/SettingHolders.h"
 #include "core/SettingsStore.h"
 #include "logging/LogStore.h"
@@ -29,19 +29,19 @@ namespace {
 struct OpenLogsScreen {
     OpenLogsScreen() : context(std::make_unique<tevra::VirtualClock>())
     {
-        QCoro::waitFor(context.holder<tevra::SettingsStore>().load());
-        context.holder<tevra::LoggingEnabled>().toggle();
+        QCoro::waitFor(context.settingsStore().load());
+        context.loggingEnabled().toggle();
         store().setConsoleWriter([](std::string_view) {});
         for (int i = 0; i < tevra::LogStore::kCapacity; ++i)
             store().addEntry(tevra::stepEntry(QStringLiteral("Executing Step %1: Tap Button With Key login").arg(i)));
-        QCoro::waitFor(context.holder<tevra::AnimationRuntime>().initialize());
+        QCoro::waitFor(context.animationRuntime().initialize());
         runtime = std::make_unique<tevra::AppRuntime>(context);
         runtime->load();
-        context.holder<tevra::RootNavigator>().go(QStringLiteral("/logs"));
+        context.rootNavigator().go(QStringLiteral("/logs"));
         settle();
     }
 
-    tevra::LogStore &store() { return context.holder<tevra::LogStore>(); }
+    tevra::LogStore &store() { return context.logStore(); }
 
     // Lets the view take in the change and draw it.
     void settle()
@@ -50,7 +50,7 @@ struct OpenLogsScreen {
         runtime->window()->grabWindow();
     }
 
-    tevra::AppContext context;
+    tevra::Program context;
     std::unique_ptr<tevra::AppRuntime> runtime;
 };
 
@@ -58,17 +58,17 @@ OpenLogsScreen *screen = nullptr;
 
 void BM_RefilterOnAKeystroke(benchmark::State &state)
 {
-    auto &search = screen->context.holder<tevra::LogSearchText>();
+    auto &search = screen->context.logsScreen();
     bool narrow = false;
     for (auto _ : state) {
         narrow = !narrow;
-        search.edit(narrow ? QStringLiteral("step 9") : QStringLiteral("step "));
+        search.editSearch(narrow ? QStringLiteral("step 9") : QStringLiteral("step "));
         QCoreApplication::processEvents();
     }
     // How many rows the narrower search leaves, to show the filter did work.
-    search.edit(QStringLiteral("step 9"));
-    state.counters["rows"] = screen->context.holder<tevra::VisibleLogEntries>().count();
-    search.edit(QString());
+    search.editSearch(QStringLiteral("step 9"));
+    state.counters["rows"] = screen->context.logsScreen().visibleLogEntries().count();
+    search.editSearch(QString());
 }
 BENCHMARK(BM_RefilterOnAKeystroke)->Unit(benchmark::kMillisecond);
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "core/AppContext.h"
+#include "app/Program.h"
 #include "logging/LogStore.h"
 
 namespace {
@@ -88,7 +88,7 @@ private:
 void BM_RecordEntry(benchmark::State &state)
 {
     tevra::bench::LoggingContext logging(std::make_unique<tevra::VirtualClock>());
-    auto &store = logging.context.holder<tevra::LogStore>();
+    auto &store = logging.context.logStore();
     FloorLog floor(logging.devNull);
 
     std::vector<QString> messages;

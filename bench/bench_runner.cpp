@@ -20,7 +20,7 @@
 
 #include "app/AppRuntime.h"
 #include "connection/VmServiceSession.h"
-#include "core/AppContext.h"
+#include "app/Program.h"
 #include "core/SettingHolders.h"
 #include "core/SettingsStore.h"
 #include "logging/LogStore.h"
@@ -62,17 +62,16 @@ void BM_RunOverheadPerStep(benchmark::State &state)
 {
     // The real clock: the pauses are part of the wall time measured.
     tevra::bench::LoggingContext logging(nullptr);
-    tevra::AppContext &context = logging.context;
+    tevra::Program &context = logging.context;
     // The store's records and the sheets the app shows along the run are
-    // part of its cost.
-    tevra::followReports(context);
+    // part of its cost: the program follows the runner as the app does.
     tevra::bench::ConnectedDemoTarget target(context);
 
-    auto &store = context.holder<tevra::TestCaseStore>();
+    auto &store = context.testCaseStore();
     const tevra::TestCase testCase(QStringLiteral("bench-case"), QStringLiteral("Twenty commands"), QString(),
                                    commandSteps());
     store.appendTestCase(testCase);
-    auto &runner = context.holder<tevra::TestRunner>();
+    auto &runner = context.testRunner();
     const tevra::TestCase toRun = testCase.withoutResults();
 
     double worstPerStepMs = 0;
@@ -86,7 +85,7 @@ void BM_RunOverheadPerStep(benchmark::State &state)
         QCoro::waitFor(runner.runTestCase(toRun));
         const double elapsedMs = double(timer.nsecsElapsed()) / 1e6;
         state.SetIterationTime(elapsedMs / 1000.0);
-        if (!context.holder<tevra::RunSucceeded>().value())
+        if (!context.runSucceeded().value())
             state.SkipWithError("the run did not pass");
         const double perStep = (elapsedMs - kFixedPausesMs) / kSteps;
         worstPerStepMs = std::max(worstPerStepMs, perStep);

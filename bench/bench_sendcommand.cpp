@@ -20,7 +20,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "connection/VmServiceSession.h"
-#include "core/AppContext.h"
+#include "app/Program.h"
 #include "core/SettingHolders.h"
 #include "core/SettingsStore.h"
 #include "logging/LogStore.h"

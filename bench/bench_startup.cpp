@@ -20,7 +20,7 @@
 
 #include "app/AppRuntime.h"
 #include "app/Startup.h"
-#include "core/AppContext.h"
+#include "app/Program.h"
 #include "ProgramRun.h"
 #include "ui/shell/RootNavigator.h"
 
@@ -58,7 +58,7 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     tevra::bench::ProgramRun program(application);
-    tevra::AppContext &context = *program.context;
+    tevra::Program &context = *program.context;
     tevra::AppRuntime &runtime = *program.runtime;
     if (!runtime.load())
         return 1;
@@ -68,9 +68,9 @@ int main(int argc, char **argv)
         if (firstFrame < 0)
             firstFrame = millisecondsSinceProcessStart();
     });
-    context.holder<tevra::AppStartup>().start();
+    context.appStartup().start();
 
-    tevra::RootNavigator &navigator = context.holder<tevra::RootNavigator>();
+    tevra::RootNavigator &navigator = context.rootNavigator();
     int exitCode = 0;
     QObject::connect(&navigator, &tevra::RootNavigator::locationChanged, &application, [&] {
         if (navigator.rootPage() != QLatin1String("shell"))

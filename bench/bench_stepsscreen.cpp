@@ -20,7 +20,7 @@
 
 #include "app/AppRuntime.h"
 #include "app/Startup.h"
-#include "core/AppContext.h"
+#include "app/Program.h"
 #include "core/Clock.h"
 #include "core/SettingsStore.h"
 #include "model/StepBuilder.h"
@@ -44,12 +44,18 @@ QQuickItem *findItem(QQuickItem *item, const QString &name)
 }
 
 struct OpenDetailsScreen {
-    OpenDetailsScreen() : context(std::make_unique<tevra::VirtualClock>())
+    static tevra::ProgramOptions options()
     {
-        context.install(std::make_unique<tevra::AppStartup>(
-            context, tevra::StartupOptions{tevra::ServiceOptions{}, QUrl()}));
-        QCoro::waitFor(context.holder<tevra::SettingsStore>().load());
-        QCoro::waitFor(context.holder<tevra::AnimationRuntime>().initialize());
+        tevra::ProgramOptions chosen;
+        chosen.clock = std::make_unique<tevra::VirtualClock>();
+        chosen.startup = tevra::StartupOptions{tevra::ServiceOptions{}, QUrl()};
+        return chosen;
+    }
+
+    OpenDetailsScreen() : context(options())
+    {
+        QCoro::waitFor(context.settingsStore().load());
+        QCoro::waitFor(context.animationRuntime().initialize());
         tevra::StepEditorState tap;
         tap.action = tevra::TevraTestAction::tap;
         tap.elementType = tevra::TevraTestElementType::button;
@@ -67,10 +73,10 @@ struct OpenDetailsScreen {
         runtime->load();
         runtime->window()->resize(1200, 800);
         runtime->window()->show();
-        context.holder<tevra::AppStartup>().start();
-        while (!context.holder<tevra::AppStartup>().isRunning())
+        context.appStartup().start();
+        while (!context.appStartup().isRunning())
             QCoreApplication::processEvents();
-        context.holder<tevra::RootNavigator>().go(QStringLiteral("/testcasedetails"));
+        context.rootNavigator().go(QStringLiteral("/testcasedetails"));
         for (int i = 0; i < 50; ++i)
             settle();
         list = findItem(runtime->window()->contentItem(), QStringLiteral("stepList"));
@@ -78,7 +84,7 @@ struct OpenDetailsScreen {
             qFatal("the step list is not on screen");
     }
 
-    tevra::TestCaseStore &store() { return context.holder<tevra::TestCaseStore>(); }
+    tevra::TestCaseStore &store() { return context.testCaseStore(); }
 
     // Lets the view take in the change and draw it.
     void settle()
@@ -87,7 +93,7 @@ struct OpenDetailsScreen {
         runtime->window()->grabWindow();
     }
 
-    tevra::AppContext context;
+    tevra::Program context;
     std::unique_ptr<tevra::AppRuntime> runtime;
     QQuickItem *list = nullptr;
 };

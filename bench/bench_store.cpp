@@ -18,7 +18,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "core/AppContext.h"
+#include "app/Program.h"
 #include "core/SettingHolders.h"
 #include "core/SettingsStore.h"
 #include "model/Combinations.h"
@@ -60,16 +60,16 @@ QList<TestStep> stepsOfEveryKind(int count)
 
 struct LargeStore {
     QTemporaryDir dir;
-    std::unique_ptr<AppContext> context;
+    std::unique_ptr<Program> context;
     TestCaseStore *store = nullptr;
 
     explicit LargeStore(int stepsPerCase = kStepsPerCase)
     {
         QStandardPaths::setTestModeEnabled(true);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        context = std::make_unique<AppContext>(std::make_unique<VirtualClock>());
-        QCoro::waitFor(context->holder<SettingsStore>().load());
-        store = &context->holder<TestCaseStore>();
+        context = std::make_unique<Program>(std::make_unique<VirtualClock>());
+        QCoro::waitFor(context->settingsStore().load());
+        store = &context->testCaseStore();
         const QList<TestStep> steps = stepsOfEveryKind(stepsPerCase);
         for (int i = 0; i < kTestCases; ++i)
             store->appendTestCase(TestCase(QString::number(i), QStringLiteral("Test case %1").arg(i),

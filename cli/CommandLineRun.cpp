@@ -16,11 +16,11 @@
 
 #include "cli/Interrupts.h"
 #include "cli/Progress.h"
+#include "cli/RunnerParts.h"
 #include "connection/AuthCode.h"
 #include "connection/ConnectionErrors.h"
 #include "connection/FlutterToolDriver.h"
 #include "connection/VmServiceSession.h"
-#include "core/AppContext.h"
 #include "core/Async.h"
 #include "core/SettingHolders.h"
 #include "core/SettingsStore.h"
@@ -31,8 +31,6 @@
 #include "runner/TestRunner.h"
 #include "store/SavedTestCases.h"
 #include "store/TestCaseFiles.h"
-#include "telemetry/AnalyticsClient.h"
-#include "telemetry/CrashReporter.h"
 
 namespace tevra::cli {
 
@@ -64,8 +62,8 @@ struct CommandLineRun::Input {
     QString source;
 };
 
-CommandLineRun::CommandLineRun(AppContext &context, RunOptions options, Progress &progress, ErrorWriter errors)
-    : m_context(context), m_options(std::move(options)), m_progress(progress), m_errors(std::move(errors))
+CommandLineRun::CommandLineRun(RunnerParts &parts, RunOptions options, Progress &progress, ErrorWriter errors)
+    : m_parts(parts), m_options(std::move(options)), m_progress(progress), m_errors(std::move(errors))
 {
 }
 
@@ -163,14 +161,14 @@ QCoro::Task<QList<CommandLineRun::Input>> CommandLineRun::readStored()
 
 QCoro::Task<QString> CommandLineRun::connect()
 {
-    VmServiceSession &session = m_context.holder<VmServiceSession>();
+    VmServiceSession &session = m_parts.session;
     QString address;
     if (m_options.url) {
         address = *m_options.url;
     } else {
-        co_await m_context.holder<FlutterSdkPath>().set(*m_options.sdk);
+        co_await m_parts.sdkPath.set(*m_options.sdk);
         m_progress.line(QStringLiteral("Launching the app on %1 from %2").arg(*m_options.device, *m_options.project));
-        address = co_await m_context.holder<FlutterToolDriver>().launch(*m_options.project, *m_options.device);
+        address = co_await m_parts.tool.launch(*m_options.project, *m_options.device);
     }
     co_await session.connect(address);
     co_return address;
@@ -178,7 +176,7 @@ QCoro::Task<QString> CommandLineRun::connect()
 
 QCoro::Task<CaseResult> CommandLineRun::runOne(const Input &input)
 {
-    TestRunner &runner = m_context.holder<TestRunner>();
+    TestRunner &runner = m_parts.runner;
     // Results a stored test case still carries from the app would make the
     // runner pass over its steps.
     const TestCase testCase = input.testCase.withoutResults();
@@ -283,9 +281,9 @@ QCoro::Task<CaseResult> CommandLineRun::runOne(const Input &input)
 
 QCoro::Task<> CommandLineRun::stopTarget()
 {
-    co_await m_context.holder<VmServiceSession>().disconnect();
+    co_await m_parts.session.disconnect();
     if (!m_options.url)
-        co_await m_context.holder<FlutterToolDriver>().stopAndWait();
+        co_await m_parts.tool.stopAndWait();
 }
 
 QCoro::Task<int> CommandLineRun::run()
@@ -316,7 +314,7 @@ QCoro::Task<int> CommandLineRun::run()
                 results.append(result);
             }
         } else {
-            m_context.holder<TestRunner>().setCommandTimeout(m_options.stepTimeout);
+            m_parts.runner.setCommandTimeout(m_options.stepTimeout);
             for (const Input &input : std::as_const(inputs))
                 results.append(co_await runOne(input));
         }
@@ -341,9 +339,9 @@ QCoro::Task<int> CommandLineRun::run()
 
 namespace {
 
-QCoro::Task<> stopForInterruption(AppContext &context, QTemporaryDir &scratch)
+QCoro::Task<> stopForInterruption(FlutterToolDriver &tool, QTemporaryDir &scratch)
 {
-    co_await context.holder<FlutterToolDriver>().stopAndWait();
+    co_await tool.stopAndWait();
     scratch.remove();
 }
 
@@ -366,39 +364,28 @@ int runFromCommandLine(const RunOptions &options)
 
     int status = kCannotRun;
     {
-        AppContext context(nullptr);
-        // The run's own preferences: the app's are only read (--stored), and
-        // the statuses a run records never reach them.
-        context.install(std::make_unique<SettingsStore>(scratch.filePath(QStringLiteral("preferences.ini"))));
-        // Nothing leaves the machine and nothing is queued for the app to send.
-        AnalyticsConfig analytics;
-        analytics.dataFolder = scratch.path();
-        context.install(std::make_unique<AnalyticsClient>(std::move(analytics), context.clock()));
-        CrashReporterConfig crashes = CrashReporterConfig::fromBuildSettings();
-        crashes.endpoint = QUrl();
-        crashes.dataFolder = scratch.path();
-        context.install(std::make_unique<CrashReporter>(std::move(crashes), context.clock()));
+        RunnerParts parts(scratch.filePath(QStringLiteral("preferences.ini")));
 
         const auto logLine = [verbose = options.verbose, writeError](const QString &line) {
             if (verbose)
                 writeError(maskAuthCode(line));
         };
-        QCoro::waitFor(context.holder<SettingsStore>().load());
-        context.holder<LoggingEnabled>().toggle();
-        context.holder<LogStore>().setConsoleWriter([verbose = options.verbose](std::string_view block) {
+        QCoro::waitFor(parts.settings.load());
+        parts.logging.toggle();
+        parts.log.setConsoleWriter([verbose = options.verbose](std::string_view block) {
             if (!verbose)
                 return;
             std::fwrite(block.data(), 1, block.size(), stderr);
             std::fputc('\n', stderr);
         });
-        context.holder<FlutterToolDriver>().setConsoleWriter(logLine);
+        parts.tool.setConsoleWriter(logLine);
 
         // Cancelled, the run still stops an app it launched, and leaves no
         // scratch folder behind.
-        Interrupts interrupts([&context, &scratch] { return stopForInterruption(context, scratch); }, writeError);
+        Interrupts interrupts([&parts, &scratch] { return stopForInterruption(parts.tool, scratch); }, writeError);
 
         Progress progress(stdout, !options.verbose && Progress::standardOutputIsLive());
-        CommandLineRun run(context, options, progress, writeError);
+        CommandLineRun run(parts, options, progress, writeError);
         status = QCoro::waitFor(run.run());
     }
     setUncaughtErrorHandler({});

@@ -11,13 +11,13 @@
 #include "cli/RunOptions.h"
 
 namespace tevra {
-class AppContext;
 class TestCase;
 }
 
 namespace tevra::cli {
 
 class Progress;
+struct RunnerParts;
 
 // Exit statuses of tevra-run.
 enum ExitStatus : int {
@@ -28,7 +28,7 @@ enum ExitStatus : int {
     kCannotRun = 2,
 };
 
-// One run of tevra-run on a context the caller prepared: reads the test
+// One run of tevra-run on the parts the caller built: reads the test
 // cases, connects to the target app (launching it in auto mode), runs each
 // test case with the app's runner, reports every step, writes the JUnit
 // report and stops what it started.
@@ -37,7 +37,7 @@ class CommandLineRun : public QObject {
 public:
     using ErrorWriter = std::function<void(const QString &line)>;
 
-    CommandLineRun(AppContext &context, RunOptions options, Progress &progress, ErrorWriter errors);
+    CommandLineRun(RunnerParts &parts, RunOptions options, Progress &progress, ErrorWriter errors);
 
     // Completes with the exit status; never fails.
     QCoro::Task<int> run();
@@ -52,7 +52,7 @@ private:
     QCoro::Task<> stopTarget();
     void error(const QString &text);
 
-    AppContext &m_context;
+    RunnerParts &m_parts;
     RunOptions m_options;
     Progress &m_progress;
     ErrorWriter m_errors;

@@ -9,8 +9,8 @@
 #include "connection/DeviceList.h"
 #include "connection/FlutterToolDriver.h"
 #include "connection/VmServiceSession.h"
-#include "core/AppContext.h"
 #include "core/Async.h"
+#include "core/Clock.h"
 #include "core/FileDialogs.h"
 #include "logging/LogStore.h"
 
@@ -22,7 +22,31 @@ const QString kFolderChooserTitle = QStringLiteral("Select the Project Folder of
 
 } // namespace
 
-ConnectionController::ConnectionController(AppContext &context) : m_context(context) {}
+ConnectionController::ConnectionController(Parts parts) : m_parts(parts) {}
+
+void ConnectionController::setConnectionType(ConnectionType type)
+{
+    if (m_type == type)
+        return;
+    m_type = type;
+    Q_EMIT connectionTypeChanged();
+}
+
+void ConnectionController::setConnectReady(bool ready)
+{
+    if (m_connectReady == ready)
+        return;
+    m_connectReady = ready;
+    Q_EMIT connectReadyChanged();
+}
+
+void ConnectionController::setVmServiceUrl(const QString &text)
+{
+    if (m_url == text)
+        return;
+    m_url = text;
+    Q_EMIT vmServiceUrlChanged();
+}
 
 void ConnectionController::setConsoleWriter(ConsoleWriter writer)
 {
@@ -31,12 +55,12 @@ void ConnectionController::setConsoleWriter(ConsoleWriter writer)
 
 QCoro::Task<> ConnectionController::startConnection()
 {
-    const ConnectionType type = m_context.holder<CurrentConnectionType>().value();
+    const ConnectionType type = m_type;
     logConnection(QStringLiteral("Initiating connection (%1 mode)").arg(textForm(type)));
     if (type == ConnectionType::auto_)
         co_await connectAuto();
     else
-        co_await connectManual(m_context.holder<VmServiceUrlField>().text());
+        co_await connectManual(m_url);
 }
 
 void ConnectionController::requestConnection()
@@ -46,7 +70,7 @@ void ConnectionController::requestConnection()
 
 void ConnectionController::endConnection()
 {
-    if (m_context.holder<CurrentConnectionType>().value() == ConnectionType::manual)
+    if (m_type == ConnectionType::manual)
         disconnectManual();
     else
         disconnectAndStopApp();
@@ -55,11 +79,11 @@ void ConnectionController::endConnection()
 void ConnectionController::chooseConnectionType(ConnectionType type)
 {
     // Choosing the type already chosen keeps what the user typed.
-    if (type == m_context.holder<CurrentConnectionType>().value())
+    if (type == m_type)
         return;
-    m_context.holder<CurrentConnectionType>().set(type);
-    m_context.holder<VmServiceUrlField>().clear();
-    m_context.holder<ConnectReady>().set(type == ConnectionType::auto_);
+    setConnectionType(type);
+    setVmServiceUrl(QString());
+    setConnectReady(type == ConnectionType::auto_);
 }
 
 void ConnectionController::chooseConnectionType(const QString &typeName)
@@ -70,22 +94,22 @@ void ConnectionController::chooseConnectionType(const QString &typeName)
 
 void ConnectionController::editUrl(const QString &text)
 {
-    m_context.holder<VmServiceUrlField>().setText(text);
-    m_context.holder<ConnectReady>().set(!text.isEmpty());
+    setVmServiceUrl(text);
+    setConnectReady(!text.isEmpty());
 }
 
 QCoro::Task<> ConnectionController::connectAuto()
 {
     QPointer<ConnectionController> self(this);
-    CurrentConnectivity &connectivity = m_context.holder<CurrentConnectivity>();
-    Clock &clock = m_context.clock();
+    CurrentConnectivity &connectivity = m_parts.connectivity;
+    Clock &clock = m_parts.clock;
     const int attempt = ++m_lastAttempt;
     QString failure;
     try {
         connectivity.set(ConnectivityStatus::connecting);
         logConnection(QStringLiteral("Connecting to target app (Auto mode)..."));
         const std::optional<QString> folder =
-            co_await m_context.holder<FileDialogs>().chooseDirectory(kFolderChooserTitle, QString());
+            co_await m_parts.dialogs.chooseDirectory(kFolderChooserTitle, QString());
         if (!self)
             co_return;
         if (!folder) {
@@ -97,15 +121,15 @@ QCoro::Task<> ConnectionController::connectAuto()
             co_return;
         Q_EMIT progressStarted(attempt, QStringLiteral("Launching App"),
                                QStringLiteral("Please wait while your app is being launched."));
-        const std::optional<DeviceInfo> &device = m_context.holder<SelectedDevice>().value();
+        const std::optional<DeviceInfo> &device = m_parts.selectedDevice.value();
         if (!device)
             throw AppException(QString::fromLatin1(kNoDevice));
         const QString uri =
-            co_await m_context.holder<FlutterToolDriver>().launch(*folder, device->id.value_or(QString()));
+            co_await m_parts.tool.launch(*folder, device->id.value_or(QString()));
         if (!self)
             co_return;
-        m_context.holder<VmServiceUrlField>().setText(uri);
-        co_await m_context.holder<VmServiceSession>().connect(uri);
+        setVmServiceUrl(uri);
+        co_await m_parts.session.connect(uri);
         if (!self)
             co_return;
         logConnection(QStringLiteral("Successfully connected to target app at ") + VmServiceSession::addressForLog(uri));
@@ -132,7 +156,7 @@ QCoro::Task<> ConnectionController::connectAuto()
 QCoro::Task<> ConnectionController::connectManual(QString url)
 {
     QPointer<ConnectionController> self(this);
-    Clock &clock = m_context.clock();
+    Clock &clock = m_parts.clock;
     logConnection(
         QStringLiteral("Connecting to target app at %1 (Manual mode)...").arg(VmServiceSession::addressForLog(url)));
     const int attempt = ++m_lastAttempt;
@@ -143,7 +167,7 @@ QCoro::Task<> ConnectionController::connectManual(QString url)
         co_await clock.sleep(kConnectingPause);
         if (!self)
             co_return;
-        co_await m_context.holder<VmServiceSession>().connect(url);
+        co_await m_parts.session.connect(url);
         if (!self)
             co_return;
         logConnection(QStringLiteral("Successfully connected to target at ") + VmServiceSession::addressForLog(url));
@@ -156,7 +180,7 @@ QCoro::Task<> ConnectionController::connectManual(QString url)
         co_await clock.sleep(kAfterClose);
         if (!self)
             co_return;
-        m_context.holder<CurrentConnectivity>().set(ConnectivityStatus::success);
+        m_parts.connectivity.set(ConnectivityStatus::success);
         co_return;
     } catch (...) {
         failure = currentErrorText();
@@ -165,31 +189,31 @@ QCoro::Task<> ConnectionController::connectManual(QString url)
         co_return;
     print(QStringLiteral("Connection failed: ") + failure);
     logConnection(QStringLiteral("Manual connection to %1 failed: %2").arg(VmServiceSession::addressForLog(url), failure));
-    m_context.holder<CurrentConnectivity>().set(ConnectivityStatus::failure);
+    m_parts.connectivity.set(ConnectivityStatus::failure);
     reportFailure(failure, attempt);
 }
 
 void ConnectionController::disconnectAndStopApp()
 {
     logConnection(QStringLiteral("Disconnecting and stopping app"));
-    m_context.holder<CurrentConnectivity>().set(ConnectivityStatus::none);
-    startDetached(m_context.holder<VmServiceSession>().disconnect());
-    m_context.holder<FlutterToolDriver>().stop();
-    m_context.holder<VmServiceUrlField>().clear();
+    m_parts.connectivity.set(ConnectivityStatus::none);
+    startDetached(m_parts.session.disconnect());
+    m_parts.tool.stop();
+    setVmServiceUrl(QString());
 }
 
 void ConnectionController::disconnectManual()
 {
     try {
-        m_context.holder<CurrentConnectivity>().set(ConnectivityStatus::none);
+        m_parts.connectivity.set(ConnectivityStatus::none);
         logConnection(QStringLiteral("Disconnected from target"));
-        startDetached(m_context.holder<VmServiceSession>().disconnect());
-        m_context.holder<VmServiceUrlField>().clear();
+        startDetached(m_parts.session.disconnect());
+        setVmServiceUrl(QString());
         print(QStringLiteral("Disconnected."));
     } catch (...) {
         const QString failure = currentErrorText();
         print(QStringLiteral("Connection failed: ") + failure);
-        m_context.holder<CurrentConnectivity>().set(ConnectivityStatus::failure);
+        m_parts.connectivity.set(ConnectivityStatus::failure);
         reportFailure(failure, ++m_lastAttempt);
     }
 }
@@ -201,7 +225,7 @@ void ConnectionController::reportFailure(const QString &text, int attempt)
 
 void ConnectionController::logConnection(const QString &message)
 {
-    m_context.holder<LogStore>().addEntry(connectionEntry(message));
+    m_parts.log.addEntry(connectionEntry(message));
 }
 
 void ConnectionController::print(const QString &line) const

@@ -12,14 +12,22 @@
 
 namespace tevra {
 
-class AppContext;
+class Clock;
+class CurrentConnectivity;
+class FileDialogs;
+class FlutterToolDriver;
+class LogStore;
+class SelectedDevice;
+class VmServiceSession;
 
 // Turns the settings screen's connection controls into connections to the
 // target app and back: launches the app and attaches to it (auto), or
 // attaches to a typed address (manual), reporting its progress while it
 // works and its failure when it fails (the views show them). It alone
-// changes CurrentConnectivity, CurrentConnectionType, ConnectReady and the
-// URL field's text.
+// changes CurrentConnectivity, and it holds the connection choices of the
+// run: the connection type (manual at first), whether the connect button is
+// ready (false at first) and the text of the "Dart VM Service URL" field
+// (empty at first). None of them is stored between runs.
 class ConnectionController : public QObject {
     Q_OBJECT
 public:
@@ -35,7 +43,28 @@ public:
     static constexpr char kErrorTitle[] = "Connection Error";
     static constexpr char kNoDevice[] = "No simulator selected.";
 
-    explicit ConnectionController(AppContext &context);
+    struct Parts {
+        CurrentConnectivity &connectivity;
+        VmServiceSession &session;
+        FlutterToolDriver &tool;
+        SelectedDevice &selectedDevice;
+        FileDialogs &dialogs;
+        LogStore &log;
+        Clock &clock;
+    };
+    explicit ConnectionController(Parts parts);
+
+    // CurrentConnectionType and IsManualConnection.
+    ConnectionType connectionType() const { return m_type; }
+    bool isManualConnection() const { return m_type == ConnectionType::manual; }
+    // ConnectReady: the connect button may be pressed, as far as the URL
+    // field and the type go (the selected device is the other half).
+    bool connectReady() const { return m_connectReady; }
+    // VmServiceUrlField: what the user typed, or the address a launch
+    // reported.
+    QString vmServiceUrl() const { return m_url; }
+    // A change of the field from code; unlike editUrl it leaves ConnectReady.
+    void setVmServiceUrl(const QString &text);
 
     // The connect button: logs the attempt and connects in the chosen mode.
     // Reports its own failures; the task itself never fails.
@@ -66,17 +95,26 @@ Q_SIGNALS:
     void progressEnded(int attempt);
     void connectionFailed(int attempt, const QString &text);
 
+    void connectionTypeChanged();
+    void connectReadyChanged();
+    void vmServiceUrlChanged();
+
 private:
     QCoro::Task<> connectAuto();
     QCoro::Task<> connectManual(QString url);
     void disconnectAndStopApp();
     void disconnectManual();
+    void setConnectionType(ConnectionType type);
+    void setConnectReady(bool ready);
 
     void reportFailure(const QString &text, int attempt);
     void logConnection(const QString &message);
     void print(const QString &line) const;
 
-    AppContext &m_context;
+    Parts m_parts;
+    ConnectionType m_type = ConnectionType::manual;
+    bool m_connectReady = false;
+    QString m_url;
     ConsoleWriter m_console;
     int m_lastAttempt = 0;
 };

@@ -1,6 +1,5 @@
 #include "connection/ConnectivityStatus.h"
 
-#include "core/AppContext.h"
 
 namespace tevra {
 
@@ -24,8 +23,6 @@ QString textForm(ConnectivityStatus status)
     static const char *const names[] = {"none", "success", "failure", "connecting"};
     return QStringLiteral("ConnectivityStatus.") + QLatin1String(names[int(status)]);
 }
-
-CurrentConnectivity::CurrentConnectivity(AppContext &) {}
 
 void CurrentConnectivity::set(ConnectivityStatus status)
 {

@@ -5,7 +5,6 @@
 
 namespace tevra {
 
-class AppContext;
 
 // Where the connection to the target stands; "connected" means success.
 enum class ConnectivityStatus { none, success, failure, connecting };
@@ -23,7 +22,7 @@ class CurrentConnectivity : public QObject {
     Q_PROPERTY(bool connected READ isConnected NOTIFY changed)
     Q_PROPERTY(bool connecting READ isConnecting NOTIFY changed)
 public:
-    explicit CurrentConnectivity(AppContext &context);
+    CurrentConnectivity() = default;
 
     ConnectivityStatus value() const { return m_value; }
     void set(ConnectivityStatus status);

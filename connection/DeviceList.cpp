@@ -4,7 +4,7 @@
 
 #include "connection/ConnectionErrors.h"
 #include "connection/FlutterToolDriver.h"
-#include "core/AppContext.h"
+#include "core/Clock.h"
 #include "core/Async.h"
 
 namespace tevra {
@@ -32,7 +32,7 @@ DeviceInfo DeviceInfo::fromJson(const ordered_json &element)
     return DeviceInfo{textMember(element, "id"), textMember(element, "name")};
 }
 
-DeviceList::DeviceList(AppContext &context) : m_context(context) {}
+DeviceList::DeviceList(FlutterToolDriver &tool, Clock &clock) : m_tool(tool), m_clock(clock) {}
 
 int DeviceList::rowCount(const QModelIndex &parent) const
 {
@@ -81,7 +81,7 @@ QCoro::Task<> DeviceList::refresh()
 {
     const quint64 generation = ++m_generation;
     setStatus(Status::loading);
-    co_await m_context.clock().sleep(kRefreshDelay);
+    co_await m_clock.sleep(kRefreshDelay);
     if (generation != m_generation)
         co_return; // a later refresh took over
     setStatus(Status::loading);
@@ -96,7 +96,7 @@ void DeviceList::requestRefresh()
 QCoro::Task<> DeviceList::load(quint64 generation)
 {
     try {
-        QList<DeviceInfo> devices = co_await m_context.holder<FlutterToolDriver>().listDevices();
+        QList<DeviceInfo> devices = co_await m_tool.listDevices();
         if (generation != m_generation)
             co_return;
         replaceDevices(std::move(devices));
@@ -128,7 +128,7 @@ void DeviceList::replaceDevices(QList<DeviceInfo> devices)
     endResetModel();
 }
 
-SelectedDevice::SelectedDevice(AppContext &context) : m_context(context) {}
+SelectedDevice::SelectedDevice(const DeviceList &devices) : m_devices(devices) {}
 
 void SelectedDevice::select(const DeviceInfo &device)
 {
@@ -140,7 +140,7 @@ void SelectedDevice::select(const DeviceInfo &device)
 
 void SelectedDevice::selectRow(int row)
 {
-    const QList<DeviceInfo> &devices = m_context.holder<DeviceList>().devices();
+    const QList<DeviceInfo> &devices = m_devices.devices();
     if (row >= 0 && row < devices.size())
         select(devices[row]);
 }

@@ -13,7 +13,8 @@
 
 namespace tevra {
 
-class AppContext;
+class Clock;
+class FlutterToolDriver;
 
 // One device or simulator as `flutter devices --machine` lists it. Two
 // entries are the same device when their ids are equal.
@@ -49,7 +50,7 @@ public:
 
     static constexpr std::chrono::milliseconds kRefreshDelay{1000};
 
-    explicit DeviceList(AppContext &context);
+    DeviceList(FlutterToolDriver &tool, Clock &clock);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -76,7 +77,8 @@ private:
     void setStatus(Status status, const QString &errorText = {});
     void replaceDevices(QList<DeviceInfo> devices);
 
-    AppContext &m_context;
+    FlutterToolDriver &m_tool;
+    Clock &m_clock;
     QList<DeviceInfo> m_devices;
     Status m_status = Status::notLoaded;
     QString m_errorText;
@@ -90,7 +92,7 @@ class SelectedDevice : public QObject {
     Q_PROPERTY(QString id READ idText NOTIFY valueChanged)
     Q_PROPERTY(QString name READ nameText NOTIFY valueChanged)
 public:
-    explicit SelectedDevice(AppContext &context);
+    explicit SelectedDevice(const DeviceList &devices);
 
     const std::optional<DeviceInfo> &value() const { return m_value; }
     bool isSet() const { return m_value.has_value(); }
@@ -105,7 +107,7 @@ Q_SIGNALS:
     void valueChanged();
 
 private:
-    AppContext &m_context;
+    const DeviceList &m_devices;
     std::optional<DeviceInfo> m_value;
 };
 

@@ -12,7 +12,7 @@
 #include "connection/ConnectionErrors.h"
 #include "connection/OutputLines.h"
 #include "connection/ToolOutput.h"
-#include "core/AppContext.h"
+#include "core/Clock.h"
 #include "core/SettingHolders.h"
 #include "logging/LogStore.h"
 #include "model/JsonText.h"
@@ -76,7 +76,10 @@ struct FlutterToolDriver::Launch {
     std::optional<QString> uri;
 };
 
-FlutterToolDriver::FlutterToolDriver(AppContext &context) : m_context(context) {}
+FlutterToolDriver::FlutterToolDriver(FlutterSdkPath &sdkPath, LogStore &log, Clock &clock)
+    : m_sdkPath(sdkPath), m_log(log), m_clock(clock)
+{
+}
 
 FlutterToolDriver::~FlutterToolDriver()
 {
@@ -114,7 +117,7 @@ QString FlutterToolDriver::executablePath(const QString &sdk) const
 
 void FlutterToolDriver::reportDeviceFailure(const QString &logMessage, const QString &title, const QString &message)
 {
-    m_context.holder<LogStore>().logMessage(logMessage, LogLevel::error);
+    m_log.logMessage(logMessage, LogLevel::error);
     QMetaObject::invokeMethod(
         this, [this, title, message] { Q_EMIT deviceListingFailed(title, message); }, Qt::QueuedConnection);
 }
@@ -122,7 +125,7 @@ void FlutterToolDriver::reportDeviceFailure(const QString &logMessage, const QSt
 QCoro::Task<QList<DeviceInfo>> FlutterToolDriver::listDevices()
 {
     try {
-        const std::optional<QString> &sdk = m_context.holder<FlutterSdkPath>().value();
+        const std::optional<QString> &sdk = m_sdkPath.value();
         if (!sdk || sdk->isEmpty()) {
             reportDeviceFailure(kSdkNotSet, QStringLiteral("Flutter SDK not set"),
                                 QStringLiteral("Please ensure you have the Flutter SDK path set in the settings before fetching devices."));
@@ -188,7 +191,7 @@ QCoro::Task<QString> FlutterToolDriver::launch(QString projectDir, QString devic
         stop();
     try {
         const QStringList arguments{QStringLiteral("run"), QStringLiteral("--machine"), QStringLiteral("-d"), deviceId};
-        const std::optional<QString> &sdk = m_context.holder<FlutterSdkPath>().value();
+        const std::optional<QString> &sdk = m_sdkPath.value();
         if (!sdk || sdk->isEmpty())
             throw AppException(kSdkNotSet);
         const QString path = executablePath(*sdk);
@@ -215,7 +218,7 @@ QCoro::Task<QString> FlutterToolDriver::launch(QString projectDir, QString devic
                 co_return *launchState->uri;
             if (waits == kPollCount)
                 break;
-            co_await m_context.clock().sleep(kPollInterval);
+            co_await m_clock.sleep(kPollInterval);
         }
         throw AppException(QStringLiteral("Timed out waiting for VM Service URI. Make sure the app is capable of running."));
     } catch (...) {
@@ -326,7 +329,7 @@ QCoro::Task<> FlutterToolDriver::stopAndWait()
             }
             co_return;
         }
-        co_await m_context.clock().sleep(kCheckInterval);
+        co_await m_clock.sleep(kCheckInterval);
         if (!self)
             co_return;
     }
@@ -338,7 +341,7 @@ void FlutterToolDriver::terminateAfterGrace(QProcess *process)
         process->deleteLater();
         return;
     }
-    m_context.clock().callAfter(kStopGracePeriod, process, [process] {
+    m_clock.callAfter(kStopGracePeriod, process, [process] {
         if (process->state() != QProcess::NotRunning)
             process->terminate();
     });

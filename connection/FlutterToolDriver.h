@@ -17,7 +17,9 @@
 
 namespace tevra {
 
-class AppContext;
+class Clock;
+class FlutterSdkPath;
+class LogStore;
 
 // Drives the `flutter` tool of the user's Flutter SDK (<sdk>/bin/flutter):
 // lists devices, launches the target app on one and stops it again. The
@@ -36,7 +38,7 @@ public:
     // more than this (both streams together) is stopped and the listing fails.
     static constexpr qsizetype kMaxDeviceOutputBytes = 16 * 1024 * 1024;
 
-    explicit FlutterToolDriver(AppContext &context);
+    FlutterToolDriver(FlutterSdkPath &sdkPath, LogStore &log, Clock &clock);
     ~FlutterToolDriver() override;
 
     // The devices of `flutter devices --machine`. Expected failures are
@@ -82,7 +84,9 @@ private:
     void readEventLine(const QString &line, Launch &launch);
     void terminateAfterGrace(QProcess *process);
 
-    AppContext &m_context;
+    FlutterSdkPath &m_sdkPath;
+    LogStore &m_log;
+    Clock &m_clock;
     QPointer<QProcess> m_process;
     std::shared_ptr<Launch> m_launch; // the launch whose events count
     std::optional<QString> m_appId;

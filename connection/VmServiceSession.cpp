@@ -3,7 +3,6 @@
 #include "connection/AuthCode.h"
 #include "connection/ConnectionErrors.h"
 #include "connection/JsonRpcClient.h"
-#include "core/AppContext.h"
 #include "logging/LogStore.h"
 
 namespace tevra {
@@ -32,7 +31,7 @@ bool listsCompanionExtension(const ordered_json &isolate)
 
 } // namespace
 
-VmServiceSession::VmServiceSession(AppContext &context) : m_logs(context.holder<LogStore>()) {}
+VmServiceSession::VmServiceSession(LogStore &logs) : m_logs(logs) {}
 
 VmServiceSession::~VmServiceSession()
 {

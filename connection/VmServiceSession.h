@@ -15,7 +15,6 @@
 
 namespace tevra {
 
-class AppContext;
 class LogStore;
 
 // What the session publishes; replaced as a whole, never changed in place.
@@ -48,7 +47,7 @@ public:
         "TevraTest extensions not found in target app. Make sure tevra_tests package is integrated correctly.";
     static constexpr char kNotConnected[] = "Not connected to a target app.";
 
-    explicit VmServiceSession(AppContext &context);
+    explicit VmServiceSession(LogStore &logs);
     ~VmServiceSession() override;
 
     const SessionState &state() const { return m_state; }

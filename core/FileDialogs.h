@@ -13,27 +13,23 @@
 
 namespace tevra {
 
-class AppContext;
-
-// The platform's file dialogs. Each operation completes with the chosen path,
-// or nothing when the user cancels. Every caller reaches the dialogs through
-// this holder, so tests can install QueuedFileDialogs in its place and answer
-// without a window.
+// The file dialogs the logic asks for paths. Each operation completes with
+// the chosen path, or nothing when the user cancels. Callers are handed one
+// of these: the platform's dialogs in the application (a UI layer class),
+// QueuedFileDialogs in tests and wherever there is no one to ask.
 //
-// This base class is the production form: Qt Widgets' static dialogs, which
-// use the native panel of the platform (the only Qt 6.4 dialogs that can
-// propose a file name that does not exist yet).
+// The base keeps, per dialog, the folder last chosen during this run.
 class FileDialogs : public QObject {
     Q_OBJECT
 public:
-    explicit FileDialogs(AppContext &context);
+    FileDialogs();
     ~FileDialogs() override;
 
     // `extensions` without dots ({"json"}); empty means any file.
     virtual QCoro::Task<std::optional<QString>> saveFile(QString title, QString proposedName,
-                                                         QStringList extensions);
-    virtual QCoro::Task<std::optional<QString>> openFile(QString title, QStringList extensions);
-    virtual QCoro::Task<std::optional<QString>> chooseDirectory(QString title, QString startFolder);
+                                                         QStringList extensions) = 0;
+    virtual QCoro::Task<std::optional<QString>> openFile(QString title, QStringList extensions) = 0;
+    virtual QCoro::Task<std::optional<QString>> chooseDirectory(QString title, QString startFolder) = 0;
 
     // "JSON (*.json)"; empty for no extensions.
     static QString filterFor(const QStringList &extensions);
@@ -73,7 +69,7 @@ public:
     };
     using Answer = std::variant<std::optional<QString>, Failure>;
 
-    explicit QueuedFileDialogs(AppContext &context);
+    QueuedFileDialogs();
 
     void enqueue(Answer answer);
     void enqueuePath(const QString &path) { enqueue(std::optional<QString>(path)); }

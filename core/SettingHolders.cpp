@@ -1,6 +1,5 @@
 #include "core/SettingHolders.h"
 
-#include "core/AppContext.h"
 #include "core/Async.h"
 #include "core/SettingsStore.h"
 
@@ -14,15 +13,16 @@ void BoolSetting::replace(bool value)
     Q_EMIT valueChanged(value);
 }
 
-TelemetryEnabled::TelemetryEnabled(AppContext &context)
-    : BoolSetting(context.holder<SettingsStore>().getBool(QString::fromLatin1(prefkeys::kTelemetryEnabled)).value_or(false)),
-      m_context(context)
+TelemetryEnabled::TelemetryEnabled(SettingsStore &store) : BoolSetting(false), m_store(store)
 {
+    store.whenLoaded(this, [this] {
+        replace(m_store.getBool(QString::fromLatin1(prefkeys::kTelemetryEnabled)).value_or(false));
+    });
 }
 
 QCoro::Task<> TelemetryEnabled::set(bool value)
 {
-    co_await m_context.holder<SettingsStore>().setBool(QString::fromLatin1(prefkeys::kTelemetryEnabled), value);
+    co_await m_store.setBool(QString::fromLatin1(prefkeys::kTelemetryEnabled), value);
     if (m_switcher) {
         // A copy: the switcher may be replaced while this one works.
         const CollectionSwitcher switcher = m_switcher;
@@ -36,10 +36,11 @@ void TelemetryEnabled::requestSet(bool value)
     startDetached(set(value));
 }
 
-ShowAnalyticsConsent::ShowAnalyticsConsent(AppContext &context)
-    : BoolSetting(context.holder<SettingsStore>().getBool(QString::fromLatin1(prefkeys::kShowAnalyticsConsent)).value_or(true)),
-      m_store(context.holder<SettingsStore>())
+ShowAnalyticsConsent::ShowAnalyticsConsent(SettingsStore &store) : BoolSetting(true), m_store(store)
 {
+    store.whenLoaded(this, [this] {
+        replace(m_store.getBool(QString::fromLatin1(prefkeys::kShowAnalyticsConsent)).value_or(true));
+    });
 }
 
 QCoro::Task<> ShowAnalyticsConsent::disable()
@@ -53,30 +54,21 @@ void ShowAnalyticsConsent::requestDisable()
     startDetached(disable());
 }
 
-LoggingEnabled::LoggingEnabled(AppContext &) : BoolSetting(false) {}
+LoggingEnabled::LoggingEnabled() : BoolSetting(false) {}
 
 void LoggingEnabled::toggle()
 {
     replace(!value());
 }
 
-FlutterSdkPathField::FlutterSdkPathField(AppContext &context)
-    : m_text(context.holder<FlutterSdkPath>().valueOrEmpty())
+FlutterSdkPath::FlutterSdkPath(SettingsStore &store) : m_store(store)
 {
-}
-
-void FlutterSdkPathField::setText(const QString &text)
-{
-    if (m_text == text)
-        return;
-    m_text = text;
-    Q_EMIT textChanged();
-}
-
-FlutterSdkPath::FlutterSdkPath(AppContext &context)
-    : m_context(context),
-      m_value(context.holder<SettingsStore>().getString(QString::fromLatin1(prefkeys::kFlutterSdkPath)))
-{
+    store.whenLoaded(this, [this] {
+        m_value = m_store.getString(QString::fromLatin1(prefkeys::kFlutterSdkPath));
+        if (m_value)
+            Q_EMIT valueChanged();
+        setFieldText(valueOrEmpty());
+    });
 }
 
 QCoro::Task<> FlutterSdkPath::set(QString path)
@@ -85,13 +77,21 @@ QCoro::Task<> FlutterSdkPath::set(QString path)
         m_value = path;
         Q_EMIT valueChanged();
     }
-    m_context.holder<FlutterSdkPathField>().setText(path);
-    co_await m_context.holder<SettingsStore>().setString(QString::fromLatin1(prefkeys::kFlutterSdkPath), path);
+    setFieldText(path);
+    co_await m_store.setString(QString::fromLatin1(prefkeys::kFlutterSdkPath), path);
 }
 
 void FlutterSdkPath::requestSet(const QString &path)
 {
     startDetached(set(path));
+}
+
+void FlutterSdkPath::setFieldText(const QString &text)
+{
+    if (m_fieldText == text)
+        return;
+    m_fieldText = text;
+    Q_EMIT fieldTextChanged();
 }
 
 } // namespace tevra

@@ -10,7 +10,6 @@
 
 namespace tevra {
 
-class AppContext;
 class SettingsStore;
 
 // Base of the boolean settings: a value QML can bind to.
@@ -36,7 +35,8 @@ private:
 class TelemetryEnabled : public BoolSetting {
     Q_OBJECT
 public:
-    explicit TelemetryEnabled(AppContext &context);
+    // False until the store has loaded, then the stored value.
+    explicit TelemetryEnabled(SettingsStore &store);
 
     // Stores the value, switches the collections through the switcher,
     // then shows it. If a step fails the value stays as it was and the
@@ -50,7 +50,7 @@ public:
     void setCollectionSwitcher(CollectionSwitcher switcher) { m_switcher = std::move(switcher); }
 
 private:
-    AppContext &m_context;
+    SettingsStore &m_store;
     CollectionSwitcher m_switcher;
 };
 
@@ -59,7 +59,8 @@ private:
 class ShowAnalyticsConsent : public BoolSetting {
     Q_OBJECT
 public:
-    explicit ShowAnalyticsConsent(AppContext &context);
+    // True until the store has loaded, then the stored value.
+    explicit ShowAnalyticsConsent(SettingsStore &store);
 
     QCoro::Task<> disable();
     Q_INVOKABLE void requestDisable();
@@ -72,37 +73,23 @@ private:
 class LoggingEnabled : public BoolSetting {
     Q_OBJECT
 public:
-    explicit LoggingEnabled(AppContext &context);
+    LoggingEnabled();
 
     Q_INVOKABLE void toggle();
 };
 
-// The text of the settings screen's SDK path field; follows FlutterSdkPath
-// and can be edited freely.
-class FlutterSdkPathField : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
-public:
-    explicit FlutterSdkPathField(AppContext &context);
-
-    QString text() const { return m_text; }
-    void setText(const QString &text);
-
-Q_SIGNALS:
-    void textChanged();
-
-private:
-    QString m_text;
-};
-
 // The Flutter SDK folder the user chose, persisted as flutter_sdk_path; the
-// tool that runs is <path>/bin/flutter.
+// tool that runs is <path>/bin/flutter. Also holds the text of the settings
+// screen's SDK path field, which follows the path and can be edited freely.
 class FlutterSdkPath : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString value READ valueOrEmpty NOTIFY valueChanged)
     Q_PROPERTY(bool isSet READ isSet NOTIFY valueChanged)
+    Q_PROPERTY(QString fieldText READ fieldText WRITE setFieldText NOTIFY fieldTextChanged)
 public:
-    explicit FlutterSdkPath(AppContext &context);
+    // No path until the store has loaded, then the stored one (and the
+    // field shows it).
+    explicit FlutterSdkPath(SettingsStore &store);
 
     const std::optional<QString> &value() const { return m_value; }
     QString valueOrEmpty() const { return m_value.value_or(QString()); }
@@ -112,27 +99,23 @@ public:
     QCoro::Task<> set(QString path);
     Q_INVOKABLE void requestSet(const QString &path);
 
+    QString fieldText() const { return m_fieldText; }
+    void setFieldText(const QString &text);
+
 Q_SIGNALS:
     void valueChanged();
+    void fieldTextChanged();
 
 private:
-    AppContext &m_context;
+    SettingsStore &m_store;
     std::optional<QString> m_value;
+    QString m_fieldText;
 };
 
 // The fixed limits of the test case store.
-class SettingsLimits : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(int maxTestCases READ maxTestCases CONSTANT)
-    Q_PROPERTY(int maxStepsPerTestCase READ maxStepsPerTestCase CONSTANT)
-public:
+struct SettingsLimits {
     static constexpr int kMaxTestCases = 10;
     static constexpr int kMaxStepsPerTestCase = 20;
-
-    explicit SettingsLimits(AppContext &) {}
-
-    int maxTestCases() const { return kMaxTestCases; }
-    int maxStepsPerTestCase() const { return kMaxStepsPerTestCase; }
 };
 
 } // namespace tevra

@@ -5,7 +5,6 @@
 #include <QSettings>
 #include <QTimer>
 
-#include "core/AppContext.h"
 #include "core/Async.h"
 
 namespace tevra {
@@ -34,14 +33,13 @@ QString statusText(QSettings::Status status)
 
 } // namespace
 
-SettingsStore::SettingsStore(AppContext &context)
+SettingsStore::SettingsStore()
     : QObject(nullptr),
       m_settings(std::make_unique<QSettings>(QCoreApplication::organizationName().isEmpty()
                                                  ? QStringLiteral("TevraTests")
                                                  : QCoreApplication::organizationName(),
                                              QStringLiteral("TevraTests")))
 {
-    Q_UNUSED(context);
 }
 
 SettingsStore::SettingsStore(const QString &iniFilePath, QObject *parent)
@@ -89,6 +87,20 @@ QCoro::Task<> SettingsStore::load()
             m_values.insert(name, m_settings->value(name));
     }
     m_loaded = true;
+    Q_EMIT loaded();
+}
+
+void SettingsStore::whenLoaded(QObject *receiver, std::function<void()> read)
+{
+    if (m_loaded) {
+        read();
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(this, &SettingsStore::loaded, receiver, [connection, read = std::move(read)] {
+        QObject::disconnect(*connection);
+        read();
+    });
 }
 
 void SettingsStore::requireLoaded() const

@@ -18,8 +18,6 @@ class QSettings;
 
 namespace tevra {
 
-class AppContext;
-
 // The keys the application keeps in the preferences store; there are no others.
 namespace prefkeys {
 inline constexpr char kSavedTestCases[] = "tevra_saved_test_cases";
@@ -45,7 +43,8 @@ public:
 class SettingsStore : public QObject {
     Q_OBJECT
 public:
-    explicit SettingsStore(AppContext &context);
+    // The platform's store of this application.
+    SettingsStore();
     // A store backed by the given INI file instead of the platform's.
     explicit SettingsStore(const QString &iniFilePath, QObject *parent = nullptr);
     // The platform's store of another program (the app's, read by a tool).
@@ -55,6 +54,9 @@ public:
     // Reads every known key into memory; a second call does nothing.
     QCoro::Task<> load();
     bool isLoaded() const { return m_loaded; }
+    // Runs `read` once the values are in memory: now when they already are,
+    // else when load() completes (not at all if `receiver` is gone by then).
+    void whenLoaded(QObject *receiver, std::function<void()> read);
 
     // Throw std::logic_error before load() has completed.
     std::optional<bool> getBool(const QString &key) const;
@@ -68,6 +70,9 @@ public:
 
     // Where the values live on disk (for support and tests).
     QString fileName() const;
+
+Q_SIGNALS:
+    void loaded();
 
 private:
     struct WriteAwaiter;

@@ -1,6 +1,5 @@
 # The floor: nothing here includes another project folder.
 list(APPEND TEVRA_SOURCES
-  core/AppContext.h core/AppContext.cpp
   core/Async.h core/Async.cpp
   core/Clock.h core/Clock.cpp
   core/ErrorValue.h core/ErrorValue.cpp

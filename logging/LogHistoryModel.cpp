@@ -32,8 +32,6 @@ QVariant LogHistoryModel::data(const QModelIndex &index, int role) const
         return entry.isApplicationEntry();
     case ClockTextRole:
         return entry.time.toString(QStringLiteral("HH:mm:ss"));
-    case LevelColorRole:
-        return levelColor(entry.level);
     case LevelIconRole:
         return levelIcon(entry.level);
     case HasDetailsRole:
@@ -45,27 +43,6 @@ QVariant LogHistoryModel::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
-}
-
-QColor LogHistoryModel::levelColor(std::optional<LogLevel> level)
-{
-    if (!level)
-        return QColor(255, 255, 255, 179);
-    switch (*level) {
-    case LogLevel::critical:
-        return QColor(0xE0, 0x4F, 0x8A);
-    case LogLevel::error:
-        return QColor(0xBB, 0x40, 0x40);
-    case LogLevel::warning:
-        return QColor(0xE6, 0xA2, 0x3C);
-    case LogLevel::info:
-        return QColor(0x41, 0x7D, 0xC4);
-    case LogLevel::debug:
-        return QColor(0x9C, 0x8C, 0xD9);
-    case LogLevel::verbose:
-        return QColor(255, 255, 255, 179);
-    }
-    return {};
 }
 
 QString LogHistoryModel::levelIcon(std::optional<LogLevel> level)
@@ -100,7 +77,6 @@ QHash<int, QByteArray> LogHistoryModel::roleNames() const
         {TextRole, "text"},
         {IsApplicationEntryRole, "isApplicationEntry"},
         {ClockTextRole, "clockText"},
-        {LevelColorRole, "levelColor"},
         {LevelIconRole, "levelIcon"},
         {HasDetailsRole, "hasDetails"},
         {ExceptionTextRole, "exceptionText"},

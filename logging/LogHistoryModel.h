@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QColor>
-#include <QQmlEngine>
 
 #include <deque>
 
@@ -14,8 +12,6 @@ namespace tevra {
 // full history drops the oldest row first. Views follow it row by row.
 class LogHistoryModel : public QAbstractListModel {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("The log history belongs to the log store")
 public:
     enum Role {
         TitleRole = Qt::UserRole + 1, // "TEVRA_STEP", "info", ...
@@ -26,7 +22,6 @@ public:
         TextRole,                     // the whole entry text
         IsApplicationEntryRole,       // title begins with "TEVRA_"
         ClockTextRole,                // "09:05:07": padded, without milliseconds
-        LevelColorRole,               // the colour rows of this level are drawn in
         LevelIconRole,                // Material icon name for the level
         HasDetailsRole,               // an exception or a stack trace is attached
         ExceptionTextRole,            // the attached exception's text, or empty
@@ -46,9 +41,8 @@ public:
     void append(LogEntry entry);
     void clear();
 
-    // How the logs screen draws a level; entries without one (test and step
-    // entries) share the verbose colour and have a neutral icon.
-    static QColor levelColor(std::optional<LogLevel> level);
+    // The icon the logs screen draws a level with; entries without one (test
+    // and step entries) have a neutral icon.
     static QString levelIcon(std::optional<LogLevel> level);
 
 private:

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "core/AppContext.h"
 #include "core/SettingHolders.h"
 #include "logging/ConsoleBlock.h"
 
@@ -19,13 +18,12 @@ void writeToStandardOutput(std::string_view block)
 
 } // namespace
 
-LogStore::LogStore(AppContext &context)
-    : m_context(context),
+LogStore::LogStore(LoggingEnabled &logging, TelemetryEnabled &telemetry)
+    : m_logging(logging),
+      m_telemetry(telemetry),
       m_history(new LogHistoryModel(kCapacity, this)),
       m_consoleWriter(&writeToStandardOutput)
 {
-    auto &logging = context.holder<LoggingEnabled>();
-    auto &telemetry = context.holder<TelemetryEnabled>();
     connect(&logging, &LoggingEnabled::valueChanged, this, &LogStore::replaceStore);
     connect(&telemetry, &TelemetryEnabled::valueChanged, this, &LogStore::replaceStore);
     m_enabled = computeEnabled();
@@ -35,7 +33,7 @@ LogStore::~LogStore() = default;
 
 bool LogStore::computeEnabled() const
 {
-    return m_context.holder<LoggingEnabled>().value() || m_context.holder<TelemetryEnabled>().value();
+    return m_logging.value() || m_telemetry.value();
 }
 
 void LogStore::replaceStore()

@@ -13,7 +13,8 @@
 
 namespace tevra {
 
-class AppContext;
+class LoggingEnabled;
+class TelemetryEnabled;
 
 // The application's one log. It records while test logging or telemetry is
 // on, and is replaced by a fresh, empty store whenever either of them
@@ -28,7 +29,7 @@ class LogStore : public QObject {
 public:
     static constexpr int kCapacity = 1000;
 
-    explicit LogStore(AppContext &context);
+    LogStore(LoggingEnabled &logging, TelemetryEnabled &telemetry);
     ~LogStore() override;
 
     bool isEnabled() const { return m_enabled; }
@@ -74,7 +75,8 @@ private:
     void announce(const LogEntry &entry);
     void announcePending();
 
-    AppContext &m_context;
+    LoggingEnabled &m_logging;
+    TelemetryEnabled &m_telemetry;
     bool m_enabled = false;
     quint64 m_generation = 0;
     LogHistoryModel *m_history;

@@ -1,10 +1,7 @@
 #include "runner/RunProgress.h"
 
-#include "core/AppContext.h"
 
 namespace tevra {
-
-RunProgress::RunProgress(AppContext &) {}
 
 void RunProgress::set(int value)
 {

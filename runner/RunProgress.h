@@ -4,8 +4,6 @@
 
 namespace tevra {
 
-class AppContext;
-
 // Where the running test case is: the position (from 0) of the step being
 // executed, which is also the number of steps finished before it; the
 // number of steps once the last one succeeded. Kept between runs until the
@@ -14,7 +12,7 @@ class RunProgress : public QObject {
     Q_OBJECT
     Q_PROPERTY(int value READ value NOTIFY valueChanged)
 public:
-    explicit RunProgress(AppContext &context);
+    RunProgress() = default;
 
     int value() const { return m_value; }
     void set(int value);

@@ -20,7 +20,6 @@
 #include "connection/ConnectionErrors.h"
 #include "connection/DartText.h"
 #include "connection/VmServiceSession.h"
-#include "core/AppContext.h"
 #include "core/Async.h"
 #include "core/ErrorValue.h"
 #include "core/StackTrace.h"
@@ -197,12 +196,6 @@ private:
 
 TestRunner::TestRunner(VmServiceSession &session, LogStore &logs, RunProgress &progress, Clock &clock)
     : m_session(session), m_logs(logs), m_progress(progress), m_clock(clock)
-{
-}
-
-TestRunner::TestRunner(AppContext &context)
-    : TestRunner(context.holder<VmServiceSession>(), context.holder<LogStore>(), context.holder<RunProgress>(),
-                 context.clock())
 {
 }
 

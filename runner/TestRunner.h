@@ -15,7 +15,6 @@
 
 namespace tevra {
 
-class AppContext;
 class LogStore;
 class RunProgress;
 class VmServiceSession;
@@ -49,7 +48,6 @@ public:
     Q_ENUM(Outcome)
 
     TestRunner(VmServiceSession &session, LogStore &logs, RunProgress &progress, Clock &clock);
-    explicit TestRunner(AppContext &context);
     ~TestRunner() override;
 
     // From the start of a run with steps until its end, or until Abort.

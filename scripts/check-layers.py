@@ -16,11 +16,15 @@ import re
 import sys
 
 # Lowest first.
-LAYERS = ["core", "model", "logging", "telemetry", "connection", "store", "runner", "ui", "app"]
+LAYERS = ["core", "model", "logging", "telemetry", "connection", "store", "runner", "ui", "app", "cli"]
+
+# Layers that stand beside the others rather than on top of them: the
+# command-line front end is built on the runner and knows no window.
+CEILING = {"cli": "runner"}
 
 LAYER_OF = {
-    # The app context, clock, async helpers, error values and stack traces,
-    # the preferences store and setting holders, the file dialog service.
+    # The clock, async helpers, error values and stack traces, the
+    # preferences store and setting holders, the file dialog interface.
     "core/": "core",
     "model/": "model",
     "logging/": "logging",
@@ -30,9 +34,10 @@ LAYER_OF = {
     "runner/": "runner",
     # Pages, sheets, controls and their backends.
     "ui/": "ui",
-    # Start-up and wiring, and the command-line front end.
+    # Start-up and wiring of the application.
     "app/": "app",
-    "cli/": "app",
+    # The command-line front end and its own wiring.
+    "cli/": "cli",
 }
 
 # Includes that still run upwards: (including file, included file).
@@ -81,7 +86,7 @@ def check(root):
                 if not os.path.exists(os.path.join(root, included)):
                     continue  # generated, or a sibling by bare name
                 other = layer_of(included)
-                if other is None or LAYERS.index(other) <= LAYERS.index(own):
+                if other is None or other == own or LAYERS.index(other) <= LAYERS.index(CEILING.get(own, own)):
                     continue
                 if (path, included) in EXCEPTIONS:
                     used_exceptions.add((path, included))
@@ -103,7 +108,7 @@ def main():
         print(problem)
     sys.stdout.flush()
     if problems:
-        print(f"{len(problems)} include(s) break the layers {' < '.join(LAYERS)}", file=sys.stderr)
+        print(f"{len(problems)} include(s) break the layers {' < '.join(LAYERS[:-1])} (cli on runner)", file=sys.stderr)
         return 1
     return 0
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QQmlEngine>
 
 #include "model/Records.h"
 #include "store/SyncedListModel.h"
@@ -10,8 +9,6 @@ namespace tevra {
 // The store's test cases, one row each, in list order.
 class TestCaseListModel : public SyncedListModel {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by TestCaseStore")
 public:
     enum Role {
         TestCaseIdRole = Qt::UserRole + 1, // text
@@ -38,8 +35,6 @@ private:
 // The steps of the selected test case, in order; empty without a selection.
 class StepListModel : public SyncedListModel {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by TestCaseStore")
 public:
     enum Role {
         StepIdRole = Qt::UserRole + 1, // text

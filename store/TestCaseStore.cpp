@@ -4,7 +4,6 @@
 
 #include <exception>
 
-#include "core/AppContext.h"
 #include "core/Async.h"
 #include "core/SettingsStore.h"
 #include "logging/LogStore.h"
@@ -34,12 +33,10 @@ QString testCaseRef(const TestCase &testCase)
 
 } // namespace
 
-TestCaseStore::TestCaseStore(AppContext &context)
-    : m_context(context), m_settings(context.holder<SettingsStore>())
+TestCaseStore::TestCaseStore(SettingsStore &settings, LogStore &log, Clock &clock)
+    : m_settings(settings), m_log(log), m_clock(clock)
 {
-    // Built before this store so that they outlive it.
-    context.holder<LogStore>();
-    loadStoredDocument();
+    settings.whenLoaded(this, [this] { loadStoredDocument(); });
 }
 
 TestCaseStore::~TestCaseStore()
@@ -47,7 +44,7 @@ TestCaseStore::~TestCaseStore()
     // The preferences store outlives this one (it was built first) and
     // persists the writes issued to it when it goes.
     if (m_saveTimer)
-        m_context.clock().cancel(m_saveTimer);
+        m_clock.cancel(m_saveTimer);
     writePendingSave();
 }
 
@@ -67,10 +64,11 @@ void TestCaseStore::loadStoredDocument()
         key = base + QLatin1Char('_') + QString::number(n);
     m_rescueKey = key;
     startDetached(keepUnreadable(key, *read.unreadableText));
-    m_context.holder<LogStore>().logMessage(
+    m_log.logMessage(
         QStringLiteral("The saved test cases could not be read; the saved text was kept under the preference key ")
             + quoted(key) + QLatin1Char('.'),
         LogLevel::error);
+    Q_EMIT storedDocumentUnreadable(key);
 }
 
 QCoro::Task<> TestCaseStore::keepUnreadable(QString key, QString text)
@@ -457,12 +455,12 @@ void TestCaseStore::duplicateStepWithId(const QString &stepId)
 
 void TestCaseStore::logTest(const QString &message)
 {
-    m_context.holder<LogStore>().addEntry(testEntry(message));
+    m_log.addEntry(testEntry(message));
 }
 
 void TestCaseStore::logStep(const QString &message)
 {
-    m_context.holder<LogStore>().addEntry(stepEntry(message));
+    m_log.addEntry(stepEntry(message));
 }
 
 // Marks the list unsaved; the write follows the save delay after the first
@@ -470,7 +468,7 @@ void TestCaseStore::logStep(const QString &message)
 void TestCaseStore::saveNow()
 {
     if (m_saveTimer) {
-        m_context.clock().cancel(m_saveTimer);
+        m_clock.cancel(m_saveTimer);
         m_saveTimer = 0;
     }
     m_savePending = true;
@@ -482,7 +480,7 @@ void TestCaseStore::saveSoon()
     m_savePending = true;
     if (m_saveTimer)
         return;
-    m_saveTimer = m_context.clock().callAfter(m_saveDelay, this, [this] {
+    m_saveTimer = m_clock.callAfter(m_saveDelay, this, [this] {
         m_saveTimer = 0;
         writePendingSave();
     });
@@ -517,7 +515,7 @@ QCoro::Task<> TestCaseStore::persist(QList<TestCase> testCases)
 
 void TestCaseStore::logError(const QString &message)
 {
-    m_context.holder<LogStore>().logMessage(message, LogLevel::error);
+    m_log.logMessage(message, LogLevel::error);
 }
 
 } // namespace tevra

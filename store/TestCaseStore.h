@@ -18,7 +18,7 @@
 
 namespace tevra {
 
-class AppContext;
+class LogStore;
 class SettingsStore;
 
 // Owns the user's test cases: the list and the selected test case. Every change to the list goes through here
@@ -54,8 +54,9 @@ public:
     // next tick of the clock.
     void setSaveDelay(Clock::Duration delay) { m_saveDelay = delay; }
 
-    // Reads the stored document; the preferences store must be loaded.
-    explicit TestCaseStore(AppContext &context);
+    // Reads the stored document once the preferences store has loaded; the
+    // list is empty until then.
+    TestCaseStore(SettingsStore &settings, LogStore &log, Clock &clock);
     ~TestCaseStore() override;
 
     const QList<TestCase> &testCases() const { return m_testCases; }
@@ -128,6 +129,9 @@ Q_SIGNALS:
     void stepLimitReached(int limit);
     // The selected test case's run results have been cleared.
     void statusesReset();
+    // The stored document could not be read: the list starts empty and the
+    // text was kept under `rescueKey`.
+    void storedDocumentUnreadable(const QString &rescueKey);
 
 private:
     void loadStoredDocument();
@@ -152,8 +156,9 @@ private:
     QCoro::Task<> persist(QList<TestCase> testCases);
     QCoro::Task<> keepUnreadable(QString key, QString text);
 
-    AppContext &m_context;
     SettingsStore &m_settings;
+    LogStore &m_log;
+    Clock &m_clock;
     QList<TestCase> m_testCases;
     std::optional<TestCase> m_selected;
     QString m_rescueKey;

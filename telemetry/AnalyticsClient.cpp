@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "BuildInfo.h"
-#include "core/AppContext.h"
 #include "telemetry/MeasurementProtocol.h"
 #include "telemetry/RandomId.h"
 #include "telemetry/TelemetryFolders.h"
@@ -21,7 +20,7 @@ namespace tevra {
 namespace {
 
 // Enough for a day of a misbehaving app; 72 hours expire the rest anyway.
-constexpr QueueLimits kQueueLimits{.maxItems = 1000, .maxBytes = 1024 * 1024, .maxAge = mp::kMaxEventAge};
+constexpr QueueLimits kAnalyticsQueueLimits{.maxItems = 1000, .maxBytes = 1024 * 1024, .maxAge = mp::kMaxEventAge};
 
 bool isInstanceId(const QString &text)
 {
@@ -43,16 +42,11 @@ AnalyticsConfig AnalyticsConfig::fromBuildSettings()
     };
 }
 
-AnalyticsClient::AnalyticsClient(AppContext &context)
-    : AnalyticsClient(AnalyticsConfig::fromBuildSettings(), context.clock())
-{
-}
-
 AnalyticsClient::AnalyticsClient(AnalyticsConfig config, Clock &clock, QObject *parent)
     : QObject(parent),
       m_config(std::move(config)),
       m_configured(!m_config.endpoint.isEmpty() && !m_config.apiSecret.isEmpty() && !m_config.appId.isEmpty()),
-      m_queue(analyticsQueueFolder(m_config.dataFolder), kQueueLimits)
+      m_queue(analyticsQueueFolder(m_config.dataFolder), kAnalyticsQueueLimits)
 {
     if (!m_config.currentTime)
         m_config.currentTime = [] { return QDateTime::currentDateTimeUtc(); };

@@ -17,7 +17,6 @@
 
 namespace tevra {
 
-class AppContext;
 class Clock;
 class TelemetryUploader;
 struct UploadRequest;
@@ -40,7 +39,6 @@ struct AnalyticsConfig {
 class AnalyticsClient : public QObject {
     Q_OBJECT
 public:
-    explicit AnalyticsClient(AppContext &context);
     AnalyticsClient(AnalyticsConfig config, Clock &clock, QObject *parent = nullptr);
     ~AnalyticsClient() override;
 

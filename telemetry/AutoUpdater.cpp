@@ -3,7 +3,6 @@
 #include <QDebug>
 
 #include "BuildInfo.h"
-#include "core/AppContext.h"
 #include "logging/LogStore.h"
 #include "telemetry/update/UpdateComponent.h"
 
@@ -14,12 +13,10 @@ QUrl releaseFeedUrl()
     return QUrl(QString::fromUtf8(build::kReleaseFeedUrl));
 }
 
-QCoro::Task<> initializeAutoUpdater(AppContext &context, QUrl feedUrl)
+QCoro::Task<> initializeAutoUpdater(LogStore &log, UpdateComponent &updater, QUrl feedUrl)
 {
-    LogStore &log = context.holder<LogStore>();
     std::optional<ErrorValue> failure;
     try {
-        UpdateComponent &updater = context.holder<UpdateComponent>();
         // The component's own findings (a feed that could not be read in an
         // hourly check, a skipped feed entry) are diagnostics for developers:
         // in the log store every offline hour would become an error entry

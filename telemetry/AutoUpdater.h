@@ -6,7 +6,8 @@
 
 namespace tevra {
 
-class AppContext;
+class LogStore;
+class UpdateComponent;
 
 // The release feed of the build, checked again every hour.
 QUrl releaseFeedUrl();
@@ -15,6 +16,6 @@ inline constexpr int kUpdateCheckIntervalSeconds = 3600;
 // Points the update component at the feed, checks now in the foreground and
 // schedules the hourly checks, then logs that it did. Never fails: a failing
 // step skips the rest and is logged as an error with the failure attached.
-QCoro::Task<> initializeAutoUpdater(AppContext &context, QUrl feedUrl = releaseFeedUrl());
+QCoro::Task<> initializeAutoUpdater(LogStore &log, UpdateComponent &updater, QUrl feedUrl = releaseFeedUrl());
 
 } // namespace tevra

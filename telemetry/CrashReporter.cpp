@@ -13,7 +13,6 @@
 #endif
 
 #include "BuildInfo.h"
-#include "core/AppContext.h"
 #include "telemetry/CrashReport.h"
 #include "telemetry/FatalSignalHandler.h"
 #include "telemetry/RandomId.h"
@@ -27,7 +26,7 @@ namespace tevra {
 namespace {
 
 // A crash loop must not fill the disk; the newest reports say the most.
-constexpr QueueLimits kQueueLimits{.maxItems = 20, .maxBytes = 4 * 1024 * 1024, .maxAge = std::chrono::hours(24 * 30)};
+constexpr QueueLimits kCrashQueueLimits{.maxItems = 20, .maxBytes = 4 * 1024 * 1024, .maxAge = std::chrono::hours(24 * 30)};
 
 // A raw report still open in a live process (this one, or another running
 // instance) is locked; a crashed process's lock is gone with it.
@@ -75,12 +74,8 @@ CrashReporterConfig CrashReporterConfig::fromBuildSettings()
     };
 }
 
-CrashReporter::CrashReporter(AppContext &context) : CrashReporter(CrashReporterConfig::fromBuildSettings(), context.clock())
-{
-}
-
 CrashReporter::CrashReporter(CrashReporterConfig config, Clock &clock, QObject *parent)
-    : QObject(parent), m_config(std::move(config)), m_queue(crashReportsFolder(m_config.dataFolder), kQueueLimits)
+    : QObject(parent), m_config(std::move(config)), m_queue(crashReportsFolder(m_config.dataFolder), kCrashQueueLimits)
 {
     if (!m_config.currentTime)
         m_config.currentTime = [] { return QDateTime::currentDateTimeUtc(); };

@@ -20,7 +20,6 @@
 
 namespace tevra {
 
-class AppContext;
 class Clock;
 class TelemetryUploader;
 struct CrashReport;
@@ -46,7 +45,6 @@ struct CrashReporterConfig {
 class CrashReporter : public QObject {
     Q_OBJECT
 public:
-    explicit CrashReporter(AppContext &context);
     CrashReporter(CrashReporterConfig config, Clock &clock, QObject *parent = nullptr);
     ~CrashReporter() override;
 

@@ -1,10 +1,7 @@
 #include "telemetry/ServiceCore.h"
 
-#include "core/AppContext.h"
 
 namespace tevra {
-
-ServiceCore::ServiceCore(AppContext &) : QObject(nullptr) {}
 
 ServiceCore::ServiceCore(QObject *parent) : QObject(parent) {}
 

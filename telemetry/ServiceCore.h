@@ -8,14 +8,11 @@
 
 namespace tevra {
 
-class AppContext;
-
 // The telemetry services' default app: initialised once per run, before the
 // analytics and crash-reporting clients are switched on.
 class ServiceCore : public QObject {
     Q_OBJECT
 public:
-    explicit ServiceCore(AppContext &context);
     explicit ServiceCore(QObject *parent = nullptr);
 
     // Completes when the services can be used. An unconfigured record (a

@@ -1,6 +1,5 @@
 #include "telemetry/TelemetryService.h"
 
-#include "core/AppContext.h"
 #include "core/Async.h"
 #include "core/SettingHolders.h"
 #include "logging/LogEntry.h"
@@ -10,20 +9,12 @@
 
 namespace tevra {
 
-TelemetryService::TelemetryService(AppContext &context) : m_context(context)
+TelemetryService::TelemetryService(LogStore &log, AnalyticsClient &analytics, CrashReporter &crashes,
+                                   TelemetryEnabled &telemetry)
+    : m_analytics(analytics), m_crashes(crashes), m_telemetry(telemetry)
 {
-    connect(&context, &AppContext::holderCreated, this, &TelemetryService::followStore);
-    if (context.hasHolder<LogStore>())
-        followStore(&context.holder<LogStore>());
-}
-
-void TelemetryService::followStore(QObject *holder)
-{
-    auto *store = qobject_cast<LogStore *>(holder);
-    if (!store)
-        return;
-    connect(store, &LogStore::entryRecording, this, &TelemetryService::reportLogEntry);
-    connect(store, &LogStore::caughtEntryRecording, this, &TelemetryService::reportCaughtEntry);
+    connect(&log, &LogStore::entryRecording, this, &TelemetryService::reportLogEntry);
+    connect(&log, &LogStore::caughtEntryRecording, this, &TelemetryService::reportCaughtEntry);
 }
 
 void TelemetryService::reportCaughtEntry(const LogEntry &entry)
@@ -43,23 +34,21 @@ void TelemetryService::reportLogEntry(const LogEntry &entry)
         {QStringLiteral("level"), textForm(level)},
         {QStringLiteral("message"), entry.message.value_or(QStringLiteral("null"))},
     };
-    startDetached(m_context.holder<AnalyticsClient>().logEvent(QStringLiteral("app_error"), std::move(params)));
+    startDetached(m_analytics.logEvent(QStringLiteral("app_error"), std::move(params)));
 }
 
 void TelemetryService::reportErrorEntry(const LogEntry &entry)
 {
-    if (!m_context.holder<TelemetryEnabled>().value())
+    if (!m_telemetry.value())
         return;
-    startDetached(m_context.holder<CrashReporter>().recordError(entry.error.value_or(ErrorValue{}),
-                                                                entry.stackTrace.value_or(QString()),
-                                                                entry.message, false));
+    startDetached(m_crashes.recordError(entry.error.value_or(ErrorValue{}), entry.stackTrace.value_or(QString()),
+                                        entry.message, false));
 }
 
 void TelemetryService::reportExceptionEntry(const LogEntry &entry)
 {
-    startDetached(m_context.holder<CrashReporter>().recordError(entry.exception.value_or(ErrorValue{}),
-                                                                entry.stackTrace.value_or(QString()),
-                                                                entry.message, false));
+    startDetached(m_crashes.recordError(entry.exception.value_or(ErrorValue{}),
+                                        entry.stackTrace.value_or(QString()), entry.message, false));
 }
 
 } // namespace tevra

@@ -4,17 +4,19 @@
 
 namespace tevra {
 
-class AppContext;
+class AnalyticsClient;
+class CrashReporter;
+class LogStore;
+class TelemetryEnabled;
 struct LogEntry;
 
 // The log's link to analytics and crash reporting: follows the entries the
-// log store records (taking up the store as the context builds it, or at
-// once when it is already built). Every call starts its report and returns;
-// a failing report reaches the uncaught-error handler.
+// log store records. Every call starts its report and returns; a failing
+// report reaches the uncaught-error handler.
 class TelemetryService : public QObject {
     Q_OBJECT
 public:
-    explicit TelemetryService(AppContext &context);
+    TelemetryService(LogStore &log, AnalyticsClient &analytics, CrashReporter &crashes, TelemetryEnabled &telemetry);
 
     // Critical and error entries become one `app_error` event each.
     void reportLogEntry(const LogEntry &entry);
@@ -25,10 +27,11 @@ public:
     void reportExceptionEntry(const LogEntry &entry);
 
 private:
-    void followStore(QObject *holder);
     void reportCaughtEntry(const LogEntry &entry);
 
-    AppContext &m_context;
+    AnalyticsClient &m_analytics;
+    CrashReporter &m_crashes;
+    TelemetryEnabled &m_telemetry;
 };
 
 } // namespace tevra

@@ -6,24 +6,24 @@
 
 namespace tevra {
 
-class AppContext;
+class AnalyticsClient;
+class CrashReporter;
+class TelemetryEnabled;
 
 // Makes the telemetry choice switch the collection of crash reports and
 // analytics, in that order, each step awaited; a failing step stops the
-// ones after it. It takes up the TelemetryEnabled setting as the context
-// builds it (or at once when it is already built), so it never reads the
-// preferences before they are loaded.
+// ones after it.
 class TelemetrySettings : public QObject {
     Q_OBJECT
 public:
-    explicit TelemetrySettings(AppContext &context);
+    TelemetrySettings(TelemetryEnabled &telemetry, CrashReporter &crashes, AnalyticsClient &analytics);
 
     QCoro::Task<> switchCollection(bool enabled);
 
 private:
-    void follow(QObject *holder);
 
-    AppContext &m_context;
+    CrashReporter &m_crashes;
+    AnalyticsClient &m_analytics;
 };
 
 } // namespace tevra

@@ -10,6 +10,8 @@ list(APPEND TEVRA_SOURCES
   ui/controls/Appearance.h ui/controls/Appearance.cpp
   ui/controls/ClockAnimationDriver.h ui/controls/ClockAnimationDriver.cpp
   ui/controls/Icons.h ui/controls/Icons.cpp
+  ui/controls/NativeFileDialogs.h ui/controls/NativeFileDialogs.cpp
+  ui/controls/QmlBackends.h ui/controls/QmlBackends.cpp
   ui/sheets/AboutConsent.h ui/sheets/AboutConsent.cpp
   ui/sheets/NotificationSheets.h ui/sheets/NotificationSheets.cpp
   ui/sheets/ReportSheets.h ui/sheets/ReportSheets.cpp

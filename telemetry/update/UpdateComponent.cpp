@@ -1,12 +1,10 @@
 #include "telemetry/update/UpdateComponent.h"
 
-#include <QDesktopServices>
 #include <QNetworkAccessManager>
 #include <QPointer>
 
 #include <stdexcept>
 
-#include "core/AppContext.h"
 #include "telemetry/update/FeedDownload.h"
 
 namespace tevra {
@@ -29,14 +27,13 @@ QUrl webUrlOrNone(const QUrl &url)
 
 } // namespace
 
-UpdateComponent::UpdateComponent(AppContext &context) : UpdateComponent(context.clock(), UpdateConfig{}) {}
-
 UpdateComponent::UpdateComponent(Clock &clock, UpdateConfig config, QObject *parent)
     : QObject(parent),
       m_clock(clock),
       m_network(config.network ? config.network : new QNetworkAccessManager(this)),
       m_target(std::move(config.target)),
-      m_transferTimeout(config.transferTimeout)
+      m_transferTimeout(config.transferTimeout),
+      m_openUrl(std::move(config.openUrl))
 {
 }
 
@@ -180,7 +177,7 @@ void UpdateComponent::openDownload()
         emit logMessageRequested(QStringLiteral("The offered update has no web page to open."), true);
         return;
     }
-    if (!QDesktopServices::openUrl(target))
+    if (!m_openUrl || !m_openUrl(target))
         emit logMessageRequested(QStringLiteral("Could not open %1 in the browser.").arg(target.toDisplayString()), true);
 }
 
@@ -189,7 +186,7 @@ void UpdateComponent::openReleaseNotes()
     const QUrl notes = releaseNotesUrl();
     if (notes.isEmpty())
         return;
-    if (!QDesktopServices::openUrl(notes))
+    if (!m_openUrl || !m_openUrl(notes))
         emit logMessageRequested(QStringLiteral("Could not open %1 in the browser.").arg(notes.toDisplayString()), true);
 }
 

@@ -7,26 +7,26 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 #include "core/Clock.h"
 #include "telemetry/update/Appcast.h"
 #include "telemetry/update/UpdateChoice.h"
 
-class QJSEngine;
-class QQmlEngine;
 
 class QNetworkAccessManager;
 
 namespace tevra {
-
-class AppContext;
 
 struct UpdateConfig {
     // Null: the component makes and owns its own.
     QNetworkAccessManager *network = nullptr;
     UpdateTarget target = UpdateTarget::current();
     std::chrono::milliseconds transferTimeout{std::chrono::seconds(30)};
+    // Opens a web page in the user's browser (the desktop's URL handler in
+    // the application); false when it could not. Null: pages cannot open.
+    std::function<bool(const QUrl &)> openUrl;
 };
 
 // Checks the release feed and holds the offer of a newer release for the
@@ -49,7 +49,6 @@ public:
     // Sparkle never checks more often than this, whatever it is asked.
     static constexpr std::chrono::seconds kMinimumCheckInterval{3600};
 
-    explicit UpdateComponent(AppContext &context);
     UpdateComponent(Clock &clock, UpdateConfig config, QObject *parent = nullptr);
 
     // Throws std::invalid_argument unless `feedURL` is an absolute http(s) URL.
@@ -99,6 +98,7 @@ private:
     QNetworkAccessManager *m_network;
     UpdateTarget m_target;
     std::chrono::milliseconds m_transferTimeout;
+    std::function<bool(const QUrl &)> m_openUrl;
     QUrl m_feedUrl;
     std::chrono::seconds m_checkInterval{kMinimumCheckInterval};
     std::optional<Clock::TimerId> m_scheduledCheck;

@@ -6,7 +6,7 @@
 #include <qcoro/qcorotimer.h>
 
 #include "app/ErrorHandlers.h"
-#include "core/AppContext.h"
+#include "app/Program.h"
 #include "core/Async.h"
 #include "core/SettingHolders.h"
 #include "core/SettingsStore.h"
@@ -25,11 +25,11 @@ QCoro::Task<> failLater(QString message)
 }
 
 // A context with logging switched on, so that the log store keeps entries.
-std::unique_ptr<AppContext> loggingContext()
+std::unique_ptr<Program> loggingContext()
 {
-    auto context = testing::makeTestContext();
-    testing::await(context->holder<SettingsStore>().load());
-    context->holder<LoggingEnabled>().toggle();
+    auto context = testing::makeTestProgram();
+    testing::await(context->settingsStore().load());
+    context->loggingEnabled().toggle();
     return context;
 }
 
@@ -58,32 +58,32 @@ private slots:
     {
         testing::TemporarySettings settings;
         auto context = loggingContext();
-        ErrorHandlers &handlers = context->holder<ErrorHandlers>();
+        ErrorHandlers &handlers = context->errorHandlers();
         handlers.handleFrameworkError(ErrorValue::fromText(QStringLiteral("early")), QString());
-        QVERIFY(errorTexts(context->holder<LogStore>()).isEmpty());
+        QVERIFY(errorTexts(context->logStore()).isEmpty());
     }
 
     void criticalMessagesAreFrameworkErrors()
     {
         testing::TemporarySettings settings;
         auto context = loggingContext();
-        context->holder<ErrorHandlers>().install();
+        context->errorHandlers().install();
         QTest::ignoreMessage(QtCriticalMsg, "layout broke");
         qCritical("layout broke");
         // Warnings and debug output are not errors.
         QTest::ignoreMessage(QtWarningMsg, "just a warning");
         qWarning("just a warning");
-        QTRY_COMPARE(errorTexts(context->holder<LogStore>()), QStringList{QStringLiteral("layout broke")});
+        QTRY_COMPARE(errorTexts(context->logStore()), QStringList{QStringLiteral("layout broke")});
     }
 
     void uncaughtAsynchronousErrorsAreLoggedWithTheirContext()
     {
         testing::TemporarySettings settings;
         auto context = loggingContext();
-        context->holder<ErrorHandlers>().install();
+        context->errorHandlers().install();
         startDetached(failLater(QStringLiteral("socket gone")));
-        QTRY_VERIFY(!errorTexts(context->holder<LogStore>()).isEmpty());
-        const QStringList texts = errorTexts(context->holder<LogStore>());
+        QTRY_VERIFY(!errorTexts(context->logStore()).isEmpty());
+        const QStringList texts = errorTexts(context->logStore());
         QCOMPARE(texts.size(), 1);
         QVERIFY2(texts.constFirst().contains(QStringLiteral("Platform Error")), qPrintable(texts.constFirst()));
         QVERIFY2(texts.constFirst().contains(QStringLiteral("socket gone")), qPrintable(texts.constFirst()));
@@ -93,14 +93,14 @@ private slots:
     {
         testing::TemporarySettings settings;
         auto context = loggingContext();
-        LogStore &store = context->holder<LogStore>();
+        LogStore &store = context->logStore();
         int consoleWrites = 0;
         // The console output of the report itself raises a critical message.
         store.setConsoleWriter([&](std::string_view) {
             ++consoleWrites;
             qCritical("console is broken");
         });
-        context->holder<ErrorHandlers>().install();
+        context->errorHandlers().install();
         QTest::ignoreMessage(QtCriticalMsg, "first failure");
         qCritical("first failure");
         QTest::qWait(20);
@@ -113,7 +113,7 @@ private slots:
         testing::TemporarySettings settings;
         {
             auto context = loggingContext();
-            context->holder<ErrorHandlers>().install();
+            context->errorHandlers().install();
         }
         // No handler is left pointing at the destroyed context.
         QTest::ignoreMessage(QtCriticalMsg, "after the run");

@@ -8,8 +8,7 @@
 
 #include <functional>
 
-#include "core/AppContext.h"
-#include "core/FileDialogs.h"
+#include "ui/controls/NativeFileDialogs.h"
 #include "support/Await.h"
 #include "support/TestSettings.h"
 
@@ -74,8 +73,7 @@ std::optional<QString> answerDialog(const Opening &open, Seen &seen, const QStri
 
 struct DialogsFixture {
     testing::TemporarySettings settings; // a home folder of its own
-    std::unique_ptr<AppContext> context = testing::makeTestContext();
-    FileDialogs dialogs{*context};
+    NativeFileDialogs dialogs;
     QTemporaryDir elsewhere;   // where the user goes
     QTemporaryDir workingDir;  // the process's working directory
     QString oldWorkingDir = QDir::currentPath();

@@ -8,7 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "app/AppRuntime.h"
-#include "core/AppContext.h"
+#include "app/Program.h"
 #include "support/AppWindow.h"
 #include "ui/controls/AnimationRuntime.h"
 

@@ -2,8 +2,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "core/AppContext.h"
+#include "ui/sheets/AboutConsent.h"
 #include "ui/shell/Navigation.h"
+#include "ui/shell/RootNavigator.h"
 
 using namespace tevra;
 
@@ -44,8 +45,7 @@ private slots:
 
     void startsWithTestCasesSelected()
     {
-        AppContext context(std::make_unique<VirtualClock>());
-        auto &nav = context.holder<NavItemList>();
+        NavItemList nav(nullptr);
         QAbstractItemModelTester tester(&nav, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(nav.rowCount(), 3);
         QCOMPARE(nav.index(0).data(NavItemList::TitleRole).toString(), QStringLiteral("Test Cases"));
@@ -57,8 +57,7 @@ private slots:
 
     void selectingLeavesExactlyOneEntrySelected()
     {
-        AppContext context(std::make_unique<VirtualClock>());
-        auto &nav = context.holder<NavItemList>();
+        NavItemList nav(nullptr);
         QAbstractItemModelTester tester(&nav, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy changed(&nav, &NavItemList::dataChanged);
 
@@ -80,8 +79,9 @@ private slots:
 
     void sideOptionsOfferInfoAndHideAi()
     {
-        AppContext context(std::make_unique<VirtualClock>());
-        auto &options = context.holder<SideNavOptionList>();
+        RootNavigator navigator(nullptr);
+        DocumentationLinks documentation(nullptr);
+        SideNavOptionList options(navigator, documentation);
         QAbstractItemModelTester tester(&options, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(options.rowCount(), 2);
         QCOMPARE(options.index(0).data(SideNavOptionList::OptionNameRole).toString(), QStringLiteral("info"));

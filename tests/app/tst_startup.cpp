@@ -1,14 +1,17 @@
 #include <QApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QTest>
 
 #include "app/AppRuntime.h"
 #include "app/ErrorHandlers.h"
-#include "app/PlatformPlugins.h"
 #include "app/Startup.h"
-#include "core/AppContext.h"
+#include "app/Program.h"
+#include "core/SettingHolders.h"
 #include "core/SettingsStore.h"
+#include "store/TestCaseStore.h"
+#include "support/Await.h"
 #include "support/AppWindow.h"
 #include "support/TestSettings.h"
 #include "telemetry/AnalyticsClient.h"
@@ -32,10 +35,7 @@ const QUrl kNoFeed(QStringLiteral("http://127.0.0.1:9/tevratests_releases/appcas
 // finds the scenes itself.
 struct RunningApp : testing::AppWindow {
     explicit RunningApp(StartupOptions options, std::optional<bool> dark = std::nullopt)
-        : AppWindow(Setup{.install =
-                              [&options](AppContext &built) {
-                                  built.install(std::make_unique<AppStartup>(built, std::move(options)));
-                              },
+        : AppWindow(Setup{.configure = [&options](ProgramOptions &chosen) { chosen.startup = std::move(options); },
                           .dark = dark,
                           .loadPreferences = false,
                           .findScenes = false})
@@ -50,7 +50,7 @@ struct RunningApp : testing::AppWindow {
         return true;
     }
 
-    AppStartup &startup() { return context->holder<AppStartup>(); }
+    AppStartup &startup() { return context->appStartup(); }
 };
 
 StartupOptions workingOptions()
@@ -90,10 +90,10 @@ private slots:
         QTRY_VERIFY(app.startup().isRunning());
 
         // No stored answer yet: collection starts switched on.
-        QTRY_VERIFY(app.context->holder<CrashReporter>().isCollectionEnabled());
-        QTRY_VERIFY(app.context->holder<AnalyticsClient>().isCollectionEnabled());
-        QVERIFY(app.context->holder<ErrorHandlers>().isInstalled());
-        QTRY_COMPARE(app.context->holder<UpdateComponent>().feedURL(), kNoFeed);
+        QTRY_VERIFY(app.context->crashReporter().isCollectionEnabled());
+        QTRY_VERIFY(app.context->analyticsClient().isCollectionEnabled());
+        QVERIFY(app.context->errorHandlers().isInstalled());
+        QTRY_COMPARE(app.context->updateComponent().feedURL(), kNoFeed);
 
         QCOMPARE(app.navigator().rootPage(), QStringLiteral("logo"));
         QTRY_VERIFY(app.driver().findByObjectName(QStringLiteral("logoScreen")));
@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(app.navigator().location(), QStringLiteral("/testcaselist"));
         QTRY_VERIFY(app.driver().findByObjectName(QStringLiteral("shellLayout")));
 
-        const NavItemList &items = app.context->holder<NavItemList>();
+        const NavItemList &items = app.context->navItemList();
         QVERIFY(items.items()[0].selected);
         QQuickItem *testCases = app.driver().findByAccessibleName(QStringLiteral("Test Cases"));
         QVERIFY(testCases);
@@ -146,8 +146,8 @@ private slots:
         QVERIFY(app.start());
         QTRY_VERIFY(app.startup().isRunning());
         QTest::qWait(20);
-        QVERIFY(!app.context->holder<CrashReporter>().isCollectionEnabled());
-        QVERIFY(!app.context->holder<AnalyticsClient>().isCollectionEnabled());
+        QVERIFY(!app.context->crashReporter().isCollectionEnabled());
+        QVERIFY(!app.context->analyticsClient().isCollectionEnabled());
     }
 
     void failedStartupKeepsTheLogoWithTheStartupError()
@@ -170,9 +170,9 @@ private slots:
         QVERIFY(sheet.dismissible);
 
         // Nothing after the failed step ran.
-        QVERIFY(!app.context->hasHolder<ErrorHandlers>() || !app.context->holder<ErrorHandlers>().isInstalled());
-        QVERIFY(app.context->holder<UpdateComponent>().feedURL().isEmpty());
-        QVERIFY(!app.context->holder<CrashReporter>().isCollectionEnabled());
+        QVERIFY(!app.context->errorHandlers().isInstalled());
+        QVERIFY(app.context->updateComponent().feedURL().isEmpty());
+        QVERIFY(!app.context->crashReporter().isCollectionEnabled());
 
         // The logo stays: no timer runs towards the splash.
         app.clock().advance(10s);
@@ -194,7 +194,7 @@ private slots:
         app.navigator().go(QStringLiteral("/testcaselist"));
         QTRY_VERIFY(app.driver().findByAccessibleName(QStringLiteral("Logs")));
 
-        const NavItemList &items = app.context->holder<NavItemList>();
+        const NavItemList &items = app.context->navItemList();
         const auto selectedTitles = [&] {
             QStringList titles;
             for (const auto &item : items.items())
@@ -230,18 +230,20 @@ private slots:
         QVERIFY(!app.driver().findByAccessibleName(QStringLiteral("AI assistant")));
     }
 
-    void registeringThePlatformPluginsLoadsNothing()
+    void buildingTheProgramLoadsNothing()
     {
         testing::TemporarySettings settings;
-        auto context = testing::makeTestContext();
-        registerPlatformPlugins(*context);
-        QVERIFY(context->hasHolder<UpdateComponent>());
-        QVERIFY(context->hasHolder<CrashReporter>());
-        QVERIFY(context->hasHolder<AnalyticsClient>());
-        QVERIFY(context->hasHolder<SettingsStore>());
-        QVERIFY(!context->holder<SettingsStore>().isLoaded());
-        QVERIFY(!context->holder<ServiceCore>().isInitialized());
-        QVERIFY(context->holder<UpdateComponent>().feedURL().isEmpty());
+        QSettings(settings.settingsFile(), QSettings::IniFormat).setValue(QStringLiteral("telemetry_enabled"), true);
+        auto context = testing::makeTestProgram();
+        QVERIFY(!context->settingsStore().isLoaded());
+        // The holders show their defaults until the preferences are in.
+        QVERIFY(!context->telemetryEnabled().value());
+        QVERIFY(context->testCaseStore().testCases().isEmpty());
+        QVERIFY(!context->serviceCore().isInitialized());
+        QVERIFY(context->updateComponent().feedURL().isEmpty());
+        // Loading brings the stored values in.
+        testing::await(context->settingsStore().load());
+        QVERIFY(context->telemetryEnabled().value());
     }
 
     void screenshotsOfTheFrame_data()

@@ -14,7 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "connection/ConnectionErrors.h"
-#include "core/AppContext.h"
+#include "app/Program.h"
 #include "core/SettingHolders.h"
 #include "core/SettingsStore.h"
 #include "logging/LogStore.h"
@@ -27,13 +27,14 @@ namespace tevra::testing {
 // recording.
 struct ConnectionFixture {
     TemporarySettings settings;
-    std::unique_ptr<AppContext> context = makeTestContext();
+    std::unique_ptr<Program> context;
 
-    ConnectionFixture()
+    explicit ConnectionFixture(const std::function<void(ProgramOptions &)> &configure = {})
+        : context(makeTestProgram(configure))
     {
-        QCoro::waitFor(context->holder<SettingsStore>().load());
-        context->holder<LoggingEnabled>().toggle();
-        context->holder<LogStore>().setConsoleWriter([](std::string_view) {});
+        QCoro::waitFor(context->settingsStore().load());
+        context->loggingEnabled().toggle();
+        context->logStore().setConsoleWriter([](std::string_view) {});
     }
 
     VirtualClock &clock() { return static_cast<VirtualClock &>(context->clock()); }
@@ -41,7 +42,7 @@ struct ConnectionFixture {
     QStringList logMessages()
     {
         QStringList messages;
-        for (const LogEntry &entry : context->holder<LogStore>().history())
+        for (const LogEntry &entry : context->logStore().history())
             messages << entry.message.value_or(QString());
         return messages;
     }

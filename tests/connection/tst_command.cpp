@@ -88,7 +88,7 @@ private slots:
         QFETCH(QList<bool>, outcomes);
         DemoTarget target;
         ConnectionFixture f;
-        auto &session = f.context->holder<VmServiceSession>();
+        auto &session = f.context->vmServiceSession();
         await(session.connect(target.httpUri()));
         for (qsizetype i = 0; i < steps.size(); ++i) {
             const ordered_json result = awaitValue(session.sendCommand(steps[i]));
@@ -107,7 +107,7 @@ private slots:
             FakeVmService::reply(socket, request, {{"success", "true"}, {"result", R"({"success":true})"}});
         };
         ConnectionFixture f;
-        auto &session = f.context->holder<VmServiceSession>();
+        auto &session = f.context->vmServiceSession();
         await(session.connect(peer.wsUri()));
         const ordered_json payload = {{"action", "tap"}, {"subject", {{"argument", "k"}}}, {"x", 1.5}};
         awaitValue(session.sendCommand(payload));
@@ -149,7 +149,7 @@ private slots:
             FakeVmService::reply(socket, request, ordered_json::parse(reply.toStdString()));
         };
         ConnectionFixture f;
-        auto &session = f.context->holder<VmServiceSession>();
+        auto &session = f.context->vmServiceSession();
         await(session.connect(peer.wsUri()));
         const qsizetype logsBefore = f.logMessages().size();
         if (expectedError.isEmpty()) {
@@ -168,7 +168,7 @@ private slots:
                 ordered_json{{"jsonrpc", "2.0"}, {"error", {{"code", -32601}, {"message", "Method not found"}}}, {"id", request["id"]}}.dump()));
         };
         ConnectionFixture f;
-        auto &session = f.context->holder<VmServiceSession>();
+        auto &session = f.context->vmServiceSession();
         await(session.connect(peer.wsUri()));
         QCOMPARE(failureText(session.sendCommand({{"action", "tap"}})),
                  QStringLiteral("ext.flutter.tevra_tests.command: (-32601) Method not found"));
@@ -177,7 +177,7 @@ private slots:
     void sendingWhileDisconnectedFailsAtOnceAndSendsNothing()
     {
         ConnectionFixture f;
-        auto &session = f.context->holder<VmServiceSession>();
+        auto &session = f.context->vmServiceSession();
         QCOMPARE(failureText(session.sendCommand({{"action", "tap"}})), QStringLiteral("Not connected to a target app."));
         QVERIFY(f.logMessages().isEmpty());
 
@@ -194,7 +194,7 @@ private slots:
             FakeVmService::reply(socket, request, {{"success", "true"}, {"result", R"({"success":false})"}});
         };
         ConnectionFixture f;
-        auto &session = f.context->holder<VmServiceSession>();
+        auto &session = f.context->vmServiceSession();
         await(session.connect(peer.wsUri()));
         const qsizetype before = f.logMessages().size();
         awaitValue(session.sendCommand({{"stepId", "x"}}));
@@ -206,7 +206,7 @@ private slots:
     {
         FakeVmService peer;
         ConnectionFixture f;
-        auto &session = f.context->holder<VmServiceSession>();
+        auto &session = f.context->vmServiceSession();
         await(session.connect(peer.wsUri()));
         const qsizetype requestsBefore = peer.requests().size();
         const QString text = failureText(session.sendCommand({{"action", "tap"}, {"x", std::nan("")}, {"subject", {{"argument", "k"}}}}));

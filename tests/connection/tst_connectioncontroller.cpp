@@ -1,6 +1,7 @@
 #include <QDirIterator>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,28 +31,28 @@ const DeviceInfo kDemoDevice{QStringLiteral("demo-device"), QStringLiteral("Demo
 // the demo SDK, file dialogs answered from a queue, and a timeline of what
 // the user would see: "<virtual ms> <what>".
 struct ControllerFixture : ConnectionFixture {
-    QueuedFileDialogs &dialogs =
-        static_cast<QueuedFileDialogs &>(context->install<FileDialogs>(std::make_unique<QueuedFileDialogs>(*context)));
-    ConnectionController &controller = context->holder<ConnectionController>();
-    RootNavigator &navigator = context->holder<RootNavigator>();
+    QueuedFileDialogs &dialogs = queuedDialogs(*context);
+    ConnectionController &controller = context->connectionController();
+    RootNavigator &navigator = context->rootNavigator();
     QStringList console;
     QStringList timeline;
     QTemporaryDir projectDir;
     QHash<int, QString> sheetNames;
 
-    ControllerFixture()
+    explicit ControllerFixture(const std::function<void(ProgramOptions &)> &configure = {})
+        : ConnectionFixture(configure)
     {
         controller.setConsoleWriter([this](const QString &line) { console << line; });
-        context->holder<FlutterToolDriver>().setConsoleWriter([](const QString &) {});
-        await(context->holder<FlutterSdkPath>().set(demoSdkPath()));
+        context->flutterToolDriver().setConsoleWriter([](const QString &) {});
+        await(context->flutterSdkPath().set(demoSdkPath()));
 
-        CurrentConnectivity &connectivity = context->holder<CurrentConnectivity>();
-        QObject::connect(&connectivity, &CurrentConnectivity::changed, context.get(),
+        CurrentConnectivity &connectivity = context->currentConnectivity();
+        QObject::connect(&connectivity, &CurrentConnectivity::changed, &controller,
                          [this, &connectivity] { note(QStringLiteral("status ") + connectivity.statusName()); });
-        ProgressOverlayState &overlay = context->holder<ProgressOverlayState>();
-        QObject::connect(&overlay, &ProgressOverlayState::valueChanged, context.get(),
+        ProgressOverlayState &overlay = context->progressOverlayState();
+        QObject::connect(&overlay, &ProgressOverlayState::valueChanged, &controller,
                          [this, &overlay] { note(QStringLiteral("overlay ") + overlay.title()); });
-        QObject::connect(&navigator, &RootNavigator::sheetOpened, context.get(), [this](int id) {
+        QObject::connect(&navigator, &RootNavigator::sheetOpened, &controller, [this](int id) {
             const auto *entry = navigator.sheets()->find(id);
             QString name = entry->content.component;
             const QString title = entry->content.properties.value(QStringLiteral("title")).toString();
@@ -60,7 +61,7 @@ struct ControllerFixture : ConnectionFixture {
             sheetNames.insert(id, name);
             note(QStringLiteral("open ") + name);
         });
-        QObject::connect(&navigator, &RootNavigator::sheetClosed, context.get(),
+        QObject::connect(&navigator, &RootNavigator::sheetClosed, &controller,
                          [this](int id) { note(QStringLiteral("close ") + sheetNames.value(id)); });
     }
 
@@ -89,17 +90,17 @@ struct ControllerFixture : ConnectionFixture {
     QStringList connectionLog()
     {
         QStringList messages;
-        for (const LogEntry &entry : context->holder<LogStore>().history()) {
+        for (const LogEntry &entry : context->logStore().history()) {
             if (entry.kind == LogEntryKind::connection)
                 messages << entry.message.value_or(QString());
         }
         return messages;
     }
 
-    ConnectivityStatus status() { return context->holder<CurrentConnectivity>().value(); }
-    QString urlField() { return context->holder<VmServiceUrlField>().text(); }
-    bool ready() { return context->holder<ConnectReady>().value(); }
-    VmServiceSession &session() { return context->holder<VmServiceSession>(); }
+    ConnectivityStatus status() { return context->currentConnectivity().value(); }
+    QString urlField() { return context->connectionController().vmServiceUrl(); }
+    bool ready() { return context->connectionController().connectReady(); }
+    VmServiceSession &session() { return context->vmServiceSession(); }
 
     // The sheets open now, bottom first: component, title, message, and
     // whether a tap outside closes it.
@@ -122,13 +123,13 @@ struct ControllerFixture : ConnectionFixture {
 
     void prepareAuto()
     {
-        context->holder<SelectedDevice>().select(kDemoDevice);
+        context->selectedDevice().select(kDemoDevice);
         controller.chooseConnectionType(ConnectionType::auto_);
     }
 
     void prepareManual(const QString &url)
     {
-        context->holder<SelectedDevice>().select(kDemoDevice);
+        context->selectedDevice().select(kDemoDevice);
         controller.editUrl(url);
     }
 };
@@ -141,8 +142,8 @@ private slots:
     void aRunStartsInManualModeWithNothingReady()
     {
         ControllerFixture app;
-        QCOMPARE(app.context->holder<CurrentConnectionType>().value(), ConnectionType::manual);
-        QVERIFY(app.context->holder<IsManualConnection>().value());
+        QCOMPARE(app.context->connectionController().connectionType(), ConnectionType::manual);
+        QVERIFY(app.context->connectionController().isManualConnection());
         QCOMPARE(app.urlField(), QString());
         QVERIFY(!app.ready());
         QCOMPARE(app.status(), ConnectivityStatus::none);
@@ -182,7 +183,7 @@ private slots:
         }
         QTEST(app.ready(), "ready");
         QTEST(app.urlField(), "url");
-        QTEST(app.context->holder<IsManualConnection>().value(), "manual");
+        QTEST(app.context->connectionController().isManualConnection(), "manual");
         QVERIFY(app.timeline.isEmpty());
     }
 
@@ -208,7 +209,7 @@ private slots:
         QVERIFY(app.session().isConnected());
         QCOMPARE(app.urlField(), target.httpUri());
         QCOMPARE(app.openSheets(), QStringList());
-        QCOMPARE(app.context->holder<ProgressOverlayState>().animation(), QStringLiteral("tevratestsconnectionbanner"));
+        QCOMPARE(app.context->progressOverlayState().animation(), QStringLiteral("tevratestsconnectionbanner"));
         QVERIFY(app.console.isEmpty());
     }
 
@@ -268,7 +269,7 @@ private slots:
         QVERIFY(app.ready());
         QCOMPARE(app.connectionLog().last(), QStringLiteral("Disconnected from target"));
         QCOMPARE(app.console, QStringList{"Disconnected."});
-        QVERIFY(!app.context->holder<FlutterToolDriver>().hasProcess());
+        QVERIFY(!app.context->flutterToolDriver().hasProcess());
         QTRY_VERIFY(!app.session().isConnected());
 
         // The cleared field did not go through editUrl: the next connect
@@ -313,7 +314,7 @@ private slots:
                                       }));
         QCOMPARE(app.openSheets(), QStringList());
 
-        QPointer<QProcess> tool = app.context->holder<FlutterToolDriver>().process();
+        QPointer<QProcess> tool = app.context->flutterToolDriver().process();
         QVERIFY(tool);
         app.timeline.clear();
         app.controller.endConnection();
@@ -334,7 +335,7 @@ private slots:
         QCOMPARE(app.connectionLog(), (QStringList{"Initiating connection (ConnectionType.auto mode)",
                                                    "Connecting to target app (Auto mode)..."}));
         QCOMPARE(app.openSheets(), QStringList());
-        QVERIFY(!app.context->holder<FlutterToolDriver>().hasProcess());
+        QVERIFY(!app.context->flutterToolDriver().hasProcess());
         QVERIFY(app.console.isEmpty());
     }
 
@@ -359,7 +360,7 @@ private slots:
         ControllerFixture app;
         app.controller.chooseConnectionType(ConnectionType::auto_);
         if (!device.isEmpty())
-            app.context->holder<SelectedDevice>().select(DeviceInfo{device, device});
+            app.context->selectedDevice().select(DeviceInfo{device, device});
         if (chooserFails)
             app.dialogs.enqueue(QueuedFileDialogs::Failure{QStringLiteral("the folder chooser broke")});
         else
@@ -391,7 +392,7 @@ private slots:
             co_await controller.startConnection();
             finished = true;
         }(app.controller, done);
-        openNotificationSheet(*app.context, ErrorNotification{QStringLiteral("Device Error"), QStringLiteral("listing failed")}, false);
+        openNotificationSheet(app.context->rootNavigator(), app.context->testCaseStore(), ErrorNotification{QStringLiteral("Device Error"), QStringLiteral("listing failed")}, false);
         app.run([](bool &finished) -> QCoro::Task<> {
             while (!finished)
                 co_await QCoro::sleepFor(10ms);
@@ -426,24 +427,23 @@ private slots:
     {
         QFETCH(QString, address);
         const QString code = QStringLiteral("Zq7Xc0De9");
-        ControllerFixture app;
+        // Telemetry on, with a collector that never answers: events stay queued on disk.
+        ControllerFixture app([](ProgramOptions &chosen) {
+            chosen.analytics.endpoint = QUrl(QStringLiteral("http://127.0.0.1:9"));
+            chosen.analytics.apiSecret = QStringLiteral("secret");
+            chosen.analytics.appId = QStringLiteral("1:1234:ios:abcdef");
+            chosen.analytics.dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        });
         FakeVmService peer;
         address = address.arg(QUrl(peer.wsUri()).port());
 
-        // Telemetry on, with a collector that never answers: events stay queued on disk.
-        AnalyticsConfig analyticsConfig;
-        analyticsConfig.endpoint = QUrl(QStringLiteral("http://127.0.0.1:9"));
-        analyticsConfig.apiSecret = QStringLiteral("secret");
-        analyticsConfig.appId = QStringLiteral("1:1234:ios:abcdef");
-        analyticsConfig.dataFolder = app.settings.dataFolder();
-        auto &analytics = static_cast<AnalyticsClient &>(
-            app.context->install(std::make_unique<AnalyticsClient>(analyticsConfig, app.context->clock())));
-        await(app.context->holder<TelemetryEnabled>().set(true));
-        LogStore &log = app.context->holder<LogStore>();
+        AnalyticsClient &analytics = app.context->analyticsClient();
+        await(app.context->telemetryEnabled().set(true));
+        LogStore &log = app.context->logStore();
         log.setConsoleWriter([](std::string_view) {});
 
         app.prepareManual(address);
-        app.context->holder<VmServiceUrlField>().setText(address);
+        app.context->connectionController().setVmServiceUrl(address);
         app.connect();
 
         QStringList seen;
@@ -459,7 +459,7 @@ private slots:
         QTemporaryDir exportFolder;
         const QString exported = exportFolder.filePath(QStringLiteral("logs.txt"));
         app.dialogs.enqueuePath(exported);
-        await(app.context->holder<LogsScreen>().exportLogsTask());
+        await(app.context->logsScreen().exportLogsTask());
         QFile file(exported);
         QVERIFY(file.open(QIODevice::ReadOnly));
         seen << QStringLiteral("exported: ") + QString::fromUtf8(file.readAll());

@@ -55,7 +55,7 @@ private:
 
 struct DriverFixture : ConnectionFixture {
     QStringList console;
-    FlutterToolDriver &driver = context->holder<FlutterToolDriver>();
+    FlutterToolDriver &driver = context->flutterToolDriver();
     QTemporaryDir projectDir;
 
     DriverFixture()
@@ -63,12 +63,12 @@ struct DriverFixture : ConnectionFixture {
         driver.setConsoleWriter([this](const QString &line) { console << line; });
     }
 
-    void setSdk(const QString &path) { await(context->holder<FlutterSdkPath>().set(path)); }
+    void setSdk(const QString &path) { await(context->flutterSdkPath().set(path)); }
 
     QList<std::pair<QString, QString>> sheets()
     {
         QList<std::pair<QString, QString>> shown;
-        for (const auto &entry : context->holder<RootNavigator>().sheets()->entries()) {
+        for (const auto &entry : context->rootNavigator().sheets()->entries()) {
             shown.append({entry.content.properties.value(QStringLiteral("title")).toString(),
                           entry.content.properties.value(QStringLiteral("message")).toString()});
             if (entry.dismissible)
@@ -80,7 +80,7 @@ struct DriverFixture : ConnectionFixture {
     QStringList errorLog()
     {
         QStringList messages;
-        for (const LogEntry &entry : context->holder<LogStore>().history()) {
+        for (const LogEntry &entry : context->logStore().history()) {
             // General entries of level error, not the runner's TEVRA_ERROR kind.
             if (entry.kind == LogEntryKind::general && entry.level == LogLevel::error)
                 messages << entry.message.value_or(QString());
@@ -250,7 +250,7 @@ private slots:
     {
         DriverFixture f;
         f.setSdk(demoSdkPath());
-        auto &list = f.context->holder<DeviceList>();
+        auto &list = f.context->deviceList();
         QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(list.status(), DeviceList::Status::notLoaded);
         list.ensureLoaded();
@@ -262,7 +262,7 @@ private slots:
 
         // Picked, then the list changes under it: the choice stays but is
         // no longer listed.
-        auto &selected = f.context->holder<SelectedDevice>();
+        auto &selected = f.context->selectedDevice();
         selected.selectRow(0);
         QCOMPARE(selected.idText(), QStringLiteral("demo-device"));
 
@@ -285,7 +285,7 @@ private slots:
         DriverFixture f;
         FakeSdk broken("echo '[7]'");
         f.setSdk(broken.path());
-        auto &list = f.context->holder<DeviceList>();
+        auto &list = f.context->deviceList();
         list.ensureLoaded();
         QTRY_COMPARE(list.status(), DeviceList::Status::error);
         QCOMPARE(list.rowCount(), 0);
@@ -315,7 +315,7 @@ private slots:
         for (const QString &line : std::as_const(f.console))
             QVERIFY2(!line.contains(authCode), qPrintable(line));
 
-        auto &session = f.context->holder<VmServiceSession>();
+        auto &session = f.context->vmServiceSession();
         await(session.connect(uri));
         const ordered_json result = awaitValue(session.sendCommand(
             {{"action", "tap"}, {"subject", {{"elementType", "button"}, {"criteria", "withLabel"}, {"argument", "Log in"}}}}));

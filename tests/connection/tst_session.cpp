@@ -113,7 +113,7 @@ private slots:
         QFETCH(QStringList, targetArguments);
         DemoTarget target(targetArguments);
         ConnectionFixture f;
-        auto &session = f.context->holder<VmServiceSession>();
+        auto &session = f.context->vmServiceSession();
         QSignalSpy changed(&session, &VmServiceSession::stateChanged);
 
         // The tool prints the http form; the session turns it into ws.
@@ -132,14 +132,14 @@ private slots:
                                           .arg(VmServiceSession::addressForLog(target.httpUri())),
                                       QStringLiteral("DUD Ozerir: Connected to UI Isolate: %1").arg(ids[1]),
                                   }));
-        QCOMPARE(f.context->holder<LogStore>().history().front().effectiveLevel(), LogLevel::info);
+        QCOMPARE(f.context->logStore().history().front().effectiveLevel(), LogLevel::info);
     }
 
     void aTargetWithoutTheExtensionsFailsWithTheNotFoundSentence()
     {
         DemoTarget target({QStringLiteral("--no-ping"), QStringLiteral("--no-command")});
         ConnectionFixture f;
-        auto &session = f.context->holder<VmServiceSession>();
+        auto &session = f.context->vmServiceSession();
         QCOMPARE(failureText(session.connect(target.wsUri())), kNotFound);
         QCOMPARE(f.logMessages().last(), QStringLiteral("DUD Ozerir: Connection failed: ") + kNotFound);
         QCOMPARE(session.state().lastError, kNotFound);
@@ -164,7 +164,7 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QString, expectedStart);
         ConnectionFixture f;
-        auto &session = f.context->holder<VmServiceSession>();
+        auto &session = f.context->vmServiceSession();
         const QString text = failureText(session.connect(address));
         QVERIFY2(text.startsWith(expectedStart), qPrintable(text));
         QCOMPARE(session.state().lastError, text);
@@ -176,7 +176,7 @@ private slots:
     {
         DemoTarget target;
         ConnectionFixture f;
-        auto &session = f.context->holder<VmServiceSession>();
+        auto &session = f.context->vmServiceSession();
         const QString port = QUrl(target.httpUri()).authority();
         const QString text = failureText(session.connect(QStringLiteral("http://%1/AAAAAAAAAAA=/").arg(port)));
         QVERIFY2(text.startsWith(QStringLiteral("Exception: Could not connect to the VM Service at %1: ").arg(port)), qPrintable(text));
@@ -203,7 +203,7 @@ private slots:
             FakeVmService::reply(socket, request, ordered_json::parse(getVmReply.toStdString()));
         };
         ConnectionFixture f;
-        auto &session = f.context->holder<VmServiceSession>();
+        auto &session = f.context->vmServiceSession();
         QCOMPARE(failureText(session.connect(peer.wsUri())), expected);
 
         DemoTarget target;
@@ -225,7 +225,7 @@ private slots:
                 FakeVmService::reply(socket, request, {{"type", "Isolate"}, {"extensionRPCs", {"ext.flutter.tevra_tests.ping"}}});
         };
         ConnectionFixture f;
-        auto &session = f.context->holder<VmServiceSession>();
+        auto &session = f.context->vmServiceSession();
         await(session.connect(peer.wsUri()));
         QCOMPARE(session.isolateId(), QStringLiteral("isolates/2"));
         // One request at a time, in order.
@@ -237,7 +237,7 @@ private slots:
     {
         DemoTarget target;
         ConnectionFixture f;
-        auto &session = f.context->holder<VmServiceSession>();
+        auto &session = f.context->vmServiceSession();
         QVERIFY(!failureText(session.connect(QStringLiteral("http://127.0.0.1:%1/x=/").arg(closedPort()))).isEmpty());
         await(session.connect(target.wsUri()));
         const auto lastError = session.state().lastError;
@@ -262,7 +262,7 @@ private slots:
         FakeVmService first;
         FakeVmService second;
         ConnectionFixture f;
-        auto &session = f.context->holder<VmServiceSession>();
+        auto &session = f.context->vmServiceSession();
         await(session.connect(first.wsUri()));
         QPointer<JsonRpcClient> old = session.client();
         await(session.connect(second.wsUri()));
@@ -274,7 +274,7 @@ private slots:
     void disconnectWithoutAConnectionOnlyLogsDisconnected()
     {
         ConnectionFixture f;
-        auto &session = f.context->holder<VmServiceSession>();
+        auto &session = f.context->vmServiceSession();
         await(session.disconnect());
         QCOMPARE(f.logMessages(), QStringList{QStringLiteral("DUD Ozerir: Disconnected.")});
     }
@@ -282,7 +282,7 @@ private slots:
     void theTargetGoingAwayFailsLaterCallsAsDisposed()
     {
         ConnectionFixture f;
-        auto &session = f.context->holder<VmServiceSession>();
+        auto &session = f.context->vmServiceSession();
         {
             DemoTarget target;
             await(session.connect(target.wsUri()));

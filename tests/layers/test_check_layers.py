@@ -38,7 +38,7 @@ class CheckLayersTest(unittest.TestCase):
             "runner/TestRunner.cpp": '#include "model/Records.h"\n#include "core/Clock.h"\n#include <QObject>\n',
             "ui/sheets/Page.cpp": '#include "runner/TestRunner.cpp"\n#include "moc_Page.cpp"\n',
             "app/Startup.cpp": '#include "ui/sheets/Page.cpp"\n',
-            "cli/Main.cpp": '#include "app/Startup.cpp"\n',
+            "cli/Main.cpp": '#include "runner/TestRunner.cpp"\n',
             "tests/tst_page.cpp": '#include "cli/Main.cpp"\n',
         }) as root:
             self.assertEqual(check_layers.check(root), [])
@@ -48,7 +48,8 @@ class CheckLayersTest(unittest.TestCase):
             ("store/Store.cpp", "ui/sheets/Sheets.h", "store may not include ui/sheets/Sheets.h (ui)"),
             ("core/Clock.h", "model/Records.h", "core may not include model/Records.h (model)"),
             ("logging/LogStore.cpp", "telemetry/Service.h", "logging may not include telemetry/Service.h (telemetry)"),
-            ("runner/TestRunner.cpp", "cli/Main.h", "runner may not include cli/Main.h (app)"),
+            ("runner/TestRunner.cpp", "cli/Main.h", "runner may not include cli/Main.h (cli)"),
+            ("cli/Main.cpp", "ui/sheets/Sheets.h", "cli may not include ui/sheets/Sheets.h (ui)"),
         ]
         for source, included, message in cases:
             with self.subTest(source=source), tree({

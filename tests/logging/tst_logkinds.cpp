@@ -26,14 +26,13 @@ namespace {
 // Every writer of the application, on the real parts, with the log store
 // recording. Each one leaves at least the entry its row looks for.
 struct KindsFixture : RunnerFixture {
-    QueuedFileDialogs &dialogs =
-        static_cast<QueuedFileDialogs &>(context->install<FileDialogs>(std::make_unique<QueuedFileDialogs>(*context)));
+    QueuedFileDialogs &dialogs = testing::queuedDialogs(*context);
     FakeVmService peer;
 
     KindsFixture()
     {
-        context->holder<ConnectionController>().setConsoleWriter([](const QString &) {});
-        context->holder<FlutterToolDriver>().setConsoleWriter([](const QString &) {});
+        context->connectionController().setConsoleWriter([](const QString &) {});
+        context->flutterToolDriver().setConsoleWriter([](const QString &) {});
     }
 
     void run(QCoro::Task<> task)
@@ -119,30 +118,30 @@ const std::map<QString, Writer> &writers()
          [](KindsFixture &f) {
              f.addTestCase();
              f.dialogs.enqueueCancel();
-             f.run(exportTestCase(*f.context, f.store().testCases().constFirst()));
+             f.run(exportTestCase(f.context->testCaseTransfer().parts(), f.store().testCases().constFirst()));
          }},
         {"transfer: import cancelled",
          [](KindsFixture &f) {
              f.dialogs.enqueueCancel();
-             f.run(importTestCase(*f.context));
+             f.run(importTestCase(f.context->testCaseTransfer().parts()));
          }},
         {"transfer: export succeeded",
          [](KindsFixture &f) {
              QTemporaryDir folder;
              f.addTestCase();
              f.dialogs.enqueuePath(folder.filePath(QStringLiteral("login.json")));
-             f.run(exportTestCase(*f.context, f.store().testCases().constFirst()));
+             f.run(exportTestCase(f.context->testCaseTransfer().parts(), f.store().testCases().constFirst()));
          }},
         {"transfer: import failed",
          [](KindsFixture &f) {
              f.dialogs.enqueuePath(QStringLiteral("/nonexistent/case.json"));
-             f.run(importTestCase(*f.context));
+             f.run(importTestCase(f.context->testCaseTransfer().parts()));
          }},
         {"controller: manual connect",
          [](KindsFixture &f) {
-             auto &controller = f.context->holder<ConnectionController>();
+             auto &controller = f.context->connectionController();
              controller.editUrl(f.peer.wsUri());
-             f.context->holder<VmServiceUrlField>().setText(f.peer.wsUri());
+             f.context->connectionController().setVmServiceUrl(f.peer.wsUri());
              f.run(controller.startConnection());
          }},
         {"session: connect", [](KindsFixture &f) { f.connectSession(); }},
@@ -155,21 +154,21 @@ const std::map<QString, Writer> &writers()
              f.run(sendCommand(f.session(), tapPayload()));
          }},
         {"driver: SDK not set",
-         [](KindsFixture &f) { f.run(listDevices(f.context->holder<FlutterToolDriver>())); }},
+         [](KindsFixture &f) { f.run(listDevices(f.context->flutterToolDriver())); }},
         {"driver: executable missing",
          [](KindsFixture &f) {
              QTemporaryDir sdk;
-             await(f.context->holder<FlutterSdkPath>().set(sdk.path()));
-             f.run(listDevices(f.context->holder<FlutterToolDriver>()));
+             await(f.context->flutterSdkPath().set(sdk.path()));
+             f.run(listDevices(f.context->flutterToolDriver()));
          }},
-        {"auto update: failed", [](KindsFixture &f) { f.run(initializeAutoUpdater(*f.context, QUrl(QStringLiteral("not a feed")))); }},
+        {"auto update: failed", [](KindsFixture &f) { f.run(initializeAutoUpdater(f.context->logStore(), f.context->updateComponent(), QUrl(QStringLiteral("not a feed")))); }},
         {"error intake: uncaught error",
          [](KindsFixture &f) {
              try {
                  throw std::runtime_error("disk full");
              } catch (...) {
-                 f.context->holder<ErrorHandlers>().install();
-                 f.context->holder<ErrorHandlers>().handleUncaughtError(ErrorValue::fromCurrentException(), QString());
+                 f.context->errorHandlers().install();
+                 f.context->errorHandlers().handleUncaughtError(ErrorValue::fromCurrentException(), QString());
              }
          }},
     };
@@ -238,12 +237,12 @@ private slots:
 
         QStringList recorded;
         const LogEntry *found = nullptr;
-        for (const LogEntry &entry : f.context->holder<LogStore>().history()) {
+        for (const LogEntry &entry : f.context->logStore().history()) {
             recorded << entry.title + QStringLiteral(" | ") + entry.message.value_or(QStringLiteral("null"));
             if (!found && entry.message.value_or(QString()) == message)
                 found = &entry;
         }
-        for (const LogEntry &entry : f.context->holder<LogStore>().history()) {
+        for (const LogEntry &entry : f.context->logStore().history()) {
             if (!found && entry.message.value_or(QString()).startsWith(message))
                 found = &entry;
         }

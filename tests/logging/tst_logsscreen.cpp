@@ -9,7 +9,7 @@
 #include "app/AppRuntime.h"
 #include "support/AppWindow.h"
 #include "app/Startup.h"
-#include "core/AppContext.h"
+#include "app/Program.h"
 #include "core/FileDialogs.h"
 #include "core/SettingHolders.h"
 #include "core/SettingsStore.h"
@@ -42,24 +42,22 @@ void recordRunInto(LogStore &store)
 // A context whose log store records (test logging on), with file dialogs
 // that tests answer.
 struct LogsFixture {
-    explicit LogsFixture(bool loggingOn = true) : context(testing::makeTestContext())
+    explicit LogsFixture(bool loggingOn = true) : context(testing::makeTestProgram())
     {
-        auto queued = std::make_unique<QueuedFileDialogs>(*context);
-        dialogs = queued.get();
-        context->install<FileDialogs>(std::move(queued));
-        testing::await(context->holder<SettingsStore>().load());
+        dialogs = &testing::queuedDialogs(*context);
+        testing::await(context->settingsStore().load());
         if (loggingOn)
-            context->holder<LoggingEnabled>().toggle();
+            context->loggingEnabled().toggle();
         store().setConsoleWriter([](std::string_view) {});
     }
 
-    LogStore &store() { return context->holder<LogStore>(); }
-    VisibleLogEntries &visible() { return context->holder<VisibleLogEntries>(); }
-    RootNavigator &navigator() { return context->holder<RootNavigator>(); }
+    LogStore &store() { return context->logStore(); }
+    VisibleLogEntries &visible() { return context->logsScreen().visibleLogEntries(); }
+    RootNavigator &navigator() { return context->rootNavigator(); }
 
     void recordRun() { recordRunInto(store()); }
 
-    std::unique_ptr<AppContext> context;
+    std::unique_ptr<Program> context;
     QueuedFileDialogs *dialogs = nullptr;
 };
 
@@ -103,8 +101,8 @@ private slots:
         LogsFixture logs;
         QAbstractItemModelTester tester(&logs.visible());
         logs.recordRun();
-        logs.context->holder<LogLevelFilter>().setIndex(filterIndex);
-        logs.context->holder<LogSearchText>().edit(search);
+        logs.context->logsScreen().setLevelIndex(filterIndex);
+        logs.context->logsScreen().editSearch(search);
         QCOMPARE(visibleTitles(logs.visible()), titles);
     }
 
@@ -132,8 +130,8 @@ private slots:
         QCOMPARE(reset.count(), 0);
 
         // Switching test logging replaces the store: the list starts empty.
-        logs.context->holder<LoggingEnabled>().toggle();
-        logs.context->holder<LoggingEnabled>().toggle();
+        logs.context->loggingEnabled().toggle();
+        logs.context->loggingEnabled().toggle();
         QCOMPARE(logs.visible().count(), 0);
     }
 
@@ -146,8 +144,8 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("out.txt"));
         logs.dialogs->enqueuePath(path);
         // The filter does not narrow the export.
-        logs.context->holder<LogLevelFilter>().setIndex(1);
-        testing::await(logs.context->holder<LogsScreen>().exportLogsTask());
+        logs.context->logsScreen().setLevelIndex(1);
+        testing::await(logs.context->logsScreen().exportLogsTask());
 
         const auto &request = logs.dialogs->requests().constFirst();
         QCOMPARE(request.title, QStringLiteral("Please select where to save your logs"));
@@ -175,7 +173,7 @@ private slots:
         LogsFixture logs;
         const QString path = folder.filePath(QStringLiteral("empty.txt"));
         logs.dialogs->enqueuePath(path);
-        testing::await(logs.context->holder<LogsScreen>().exportLogsTask());
+        testing::await(logs.context->logsScreen().exportLogsTask());
         QCOMPARE(QFileInfo(path).size(), 0);
         QVERIFY(QFileInfo::exists(path));
         QCOMPARE(logs.navigator().openSheetCount(), 1);
@@ -187,7 +185,7 @@ private slots:
         LogsFixture logs;
         logs.recordRun();
         logs.dialogs->enqueueCancel();
-        testing::await(logs.context->holder<LogsScreen>().exportLogsTask());
+        testing::await(logs.context->logsScreen().exportLogsTask());
         QCOMPARE(logs.dialogs->requests().size(), 1);
         QCOMPARE(logs.navigator().openSheetCount(), 0);
     }
@@ -198,7 +196,7 @@ private slots:
         QTemporaryDir folder;
         LogsFixture logs;
         logs.dialogs->enqueuePath(folder.filePath(QStringLiteral("missing/folder/out.txt")));
-        testing::await(logs.context->holder<LogsScreen>().exportLogsTask());
+        testing::await(logs.context->logsScreen().exportLogsTask());
         const SheetStack::Entry &sheet = logs.navigator().sheets()->entries().constFirst();
         QCOMPARE(sheet.content.component, QStringLiteral("ErrorNotificationSheet"));
         QVERIFY(!sheet.dismissible);
@@ -224,7 +222,7 @@ private slots:
         testing::TemporarySettings settings;
         LogsFixture logs;
         logs.recordRun();
-        logs.context->holder<LogsScreen>().confirmClearLogs();
+        logs.context->logsScreen().confirmClearLogs();
         const SheetStack::Entry &sheet = logs.navigator().sheets()->entries().constFirst();
         QCOMPARE(sheet.content.properties.value(QStringLiteral("title")).toString(), QStringLiteral("Clear Logs"));
         QCOMPARE(sheet.content.properties.value(QStringLiteral("message")).toString(),
@@ -248,21 +246,20 @@ private slots:
         testing::TemporarySettings settings;
         // Started as a user starts it, with no telemetry service and no feed.
         testing::AppWindow app(testing::AppWindow::Setup{
-            .install =
-                [](AppContext &built) {
-                    built.install<FileDialogs>(std::make_unique<QueuedFileDialogs>(built));
-                    built.install(std::make_unique<AppStartup>(
-                        built, StartupOptions{ServiceOptions{}, QUrl(QStringLiteral("http://127.0.0.1:9/appcast.xml"))}));
+            .configure =
+                [](ProgramOptions &chosen) {
+                    chosen.startup =
+                        StartupOptions{ServiceOptions{}, QUrl(QStringLiteral("http://127.0.0.1:9/appcast.xml"))};
                 },
             .dark = dark,
             .findScenes = false,
-            .prepare = [](AppContext &built) { built.holder<LogStore>().setConsoleWriter([](std::string_view) {}); }});
+            .prepare = [](Program &built) { built.logStore().setConsoleWriter([](std::string_view) {}); }});
         QVERIFY(app.show(std::nullopt));
         QVERIFY(app.startApp());
         app.navigator().go(QStringLiteral("/logs"));
         testing::QuickDriver driver = app.driver();
         AppRuntime &runtime = *app.runtime;
-        AppContext &context = *app.context;
+        Program &context = *app.context;
 
         // Test logging off: the disabled state, a dimmed toolbar.
         QTRY_VERIFY(driver.findByAccessibleName(QStringLiteral("Logging is currently disabled")));
@@ -270,15 +267,15 @@ private slots:
         QCOMPARE(driver.findByObjectName(QStringLiteral("logsToolbar"))->opacity(), 0.4);
         QVERIFY(driver.screenshot(QStringLiteral("logs-disabled") + suffix));
 
-        context.holder<LoggingEnabled>().toggle();
+        context.loggingEnabled().toggle();
         QTRY_VERIFY(driver.findByAccessibleName(QStringLiteral("No Logs Found")));
         QVERIFY(driver.findByAccessibleName(QStringLiteral("Export Logs"))->isEnabled());
 
-        recordRunInto(context.holder<LogStore>());
+        recordRunInto(context.logStore());
         LogEntry withStack = errorEntry(QStringLiteral("Engine Error: Exception: element not found"));
         withStack.exception = ErrorValue::fromText(QStringLiteral("Exception: element not found"));
         withStack.stackTrace = QStringLiteral("#0 runStep (runner.cpp:42)\n#1 run (runner.cpp:80)");
-        context.holder<LogStore>().addEntry(withStack);
+        context.logStore().addEntry(withStack);
         QTRY_VERIFY(driver.findByObjectName(QStringLiteral("logList")));
         QTRY_COMPARE(driver.findByObjectName(QStringLiteral("logList"))->property("count").toInt(), 5);
         app.play(100ms);
@@ -290,10 +287,10 @@ private slots:
         driver.clickItem(field);
         for (char key : {'C', 'O', 'N', 'N'})
             QTest::keyClick(runtime.window(), key);
-        QCOMPARE(context.holder<LogSearchText>().text(), QStringLiteral("CONN"));
+        QCOMPARE(context.logsScreen().logSearchText(), QStringLiteral("CONN"));
         QTRY_COMPARE(driver.findByObjectName(QStringLiteral("logList"))->property("count").toInt(), 1);
         QVERIFY(driver.click(QStringLiteral("Clear search")));
-        QCOMPARE(context.holder<LogSearchText>().text(), QString());
+        QCOMPARE(context.logsScreen().logSearchText(), QString());
         QCOMPARE(field->property("text").toString(), QString());
         QTRY_COMPARE(driver.findByObjectName(QStringLiteral("logList"))->property("count").toInt(), 5);
 

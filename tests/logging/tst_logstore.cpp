@@ -17,21 +17,21 @@ namespace {
 
 struct Fixture {
     testing::TemporarySettings settings;
-    std::unique_ptr<AppContext> context = testing::makeTestContext();
+    std::unique_ptr<Program> context = testing::makeTestProgram();
     std::vector<std::string> console;
 
     LogStore &store()
     {
-        auto &logs = context->holder<LogStore>();
+        auto &logs = context->logStore();
         logs.setConsoleWriter([this](std::string_view block) { console.emplace_back(block); });
         return logs;
     }
 
     explicit Fixture(bool loggingOn = true)
     {
-        QCoro::waitFor(context->holder<SettingsStore>().load());
+        QCoro::waitFor(context->settingsStore().load());
         if (loggingOn)
-            context->holder<LoggingEnabled>().toggle();
+            context->loggingEnabled().toggle();
     }
 };
 
@@ -70,7 +70,7 @@ private slots:
         QCOMPARE(store.history().size(), 1u);
 
         QSignalSpy replaced(&store, &LogStore::storeReplaced);
-        QCoro::waitFor(f.context->holder<TelemetryEnabled>().set(true));
+        QCoro::waitFor(f.context->telemetryEnabled().set(true));
         QCOMPARE(replaced.count(), 1);
         QVERIFY(store.isEnabled());
         QVERIFY(store.history().empty());
@@ -82,7 +82,7 @@ private slots:
         LogStore &store = f.store();
         QSignalSpy added(&store, &LogStore::entryAdded);
         store.addEntry(testEntry(QStringLiteral("before")));
-        f.context->holder<LoggingEnabled>().toggle();
+        f.context->loggingEnabled().toggle();
         QVERIFY(!store.isEnabled());
         QCoreApplication::processEvents();
         QCOMPARE(added.count(), 0);

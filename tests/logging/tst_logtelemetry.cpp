@@ -46,17 +46,16 @@ class LogTelemetryTest : public QObject {
     Q_OBJECT
 private:
     testing::TemporarySettings *m_settings = nullptr;
-    std::unique_ptr<AppContext> m_context;
+    std::unique_ptr<Program> m_context;
 
-    LogStore &store() { return m_context->holder<LogStore>(); }
-    AnalyticsClient &analytics() { return m_context->holder<AnalyticsClient>(); }
-    CrashReporter &crashes() { return m_context->holder<CrashReporter>(); }
+    LogStore &store() { return m_context->logStore(); }
+    AnalyticsClient &analytics() { return m_context->analyticsClient(); }
+    CrashReporter &crashes() { return m_context->crashReporter(); }
 
 private slots:
     void init()
     {
         m_settings = new testing::TemporarySettings;
-        m_context = testing::makeTestContext();
         // Configured clients whose collector never answers (nothing listens
         // on the discard port), so what they were asked to send stays queued.
         const QUrl nowhere(QStringLiteral("http://127.0.0.1:9"));
@@ -65,12 +64,14 @@ private slots:
         analyticsConfig.apiSecret = QStringLiteral("secret");
         analyticsConfig.appId = QStringLiteral("1:1234:ios:abcdef");
         analyticsConfig.dataFolder = m_settings->dataFolder();
-        m_context->install(std::make_unique<AnalyticsClient>(analyticsConfig, m_context->clock()));
         CrashReporterConfig crashConfig;
         crashConfig.endpoint = nowhere;
         crashConfig.dataFolder = m_settings->dataFolder();
-        m_context->install(std::make_unique<CrashReporter>(crashConfig, m_context->clock()));
-        testing::await(m_context->holder<SettingsStore>().load());
+        m_context = testing::makeTestProgram([&](ProgramOptions &chosen) {
+            chosen.analytics = analyticsConfig;
+            chosen.crashes = crashConfig;
+        });
+        testing::await(m_context->settingsStore().load());
         store().setConsoleWriter([](std::string_view) {});
     }
 
@@ -82,7 +83,7 @@ private slots:
 
     void onlyErrorAndCriticalEntriesBecomeEvents()
     {
-        testing::await(m_context->holder<TelemetryEnabled>().set(true));
+        testing::await(m_context->telemetryEnabled().set(true));
         store().logMessage(QStringLiteral("just so"), LogLevel::warning);
         store().addEntry(testEntry(QStringLiteral("no level")));
         settle();
@@ -105,7 +106,7 @@ private slots:
 
     void withTelemetryOffOnlyExceptionsReachCrashReporting()
     {
-        m_context->holder<LoggingEnabled>().toggle();
+        m_context->loggingEnabled().toggle();
         store().handleError(fault(), QStringLiteral("#0 here"), QStringLiteral("Flutter Error"));
         settle();
         QCOMPARE(crashes().pendingReports().size(), 0);
@@ -116,7 +117,7 @@ private slots:
 
     void withTelemetryOnCaughtFaultsAreReportedToo()
     {
-        testing::await(m_context->holder<TelemetryEnabled>().set(true));
+        testing::await(m_context->telemetryEnabled().set(true));
         store().handleError(fault(), QStringLiteral("#0 here"), QStringLiteral("Flutter Error"));
         QTRY_COMPARE(crashes().pendingReports().size(), 1);
     }

@@ -46,12 +46,12 @@ struct RunnerFixture : ConnectionFixture {
         store().setSaveDelay(std::chrono::milliseconds(0));
     }
 
-    TestRunner &runner() { return context->holder<TestRunner>(); }
-    TestCaseStore &store() { return context->holder<TestCaseStore>(); }
-    VmServiceSession &session() { return context->holder<VmServiceSession>(); }
-    RootNavigator &navigator() { return context->holder<RootNavigator>(); }
-    int progress() { return context->holder<RunProgress>().value(); }
-    bool succeeded() { return context->holder<RunSucceeded>().value(); }
+    TestRunner &runner() { return context->testRunner(); }
+    TestCaseStore &store() { return context->testCaseStore(); }
+    VmServiceSession &session() { return context->vmServiceSession(); }
+    RootNavigator &navigator() { return context->rootNavigator(); }
+    int progress() { return context->runProgress().value(); }
+    bool succeeded() { return context->runSucceeded().value(); }
 
     // Puts a test case with these steps into the store and selects it.
     void select(const QList<TestStep> &steps, const QString &title = QStringLiteral("Checkout"))
@@ -72,12 +72,12 @@ struct RunnerFixture : ConnectionFixture {
     TevraTestCaseStatus caseStatus() { return store().testCaseWithId(QString::fromLatin1(kTestCaseId))->status(); }
 
     // The log from here on.
-    void markLog() { m_logMark = qsizetype(context->holder<LogStore>().history().size()); }
+    void markLog() { m_logMark = qsizetype(context->logStore().history().size()); }
     // "TEVRA_STEP | Step 1 (ID: s1) succeeded." for the entries since markLog().
     QStringList logLines()
     {
         QStringList lines;
-        const auto &history = context->holder<LogStore>().history();
+        const auto &history = context->logStore().history();
         for (auto it = history.begin() + m_logMark; it != history.end(); ++it)
             lines << it->title + QStringLiteral(" | ") + it->message.value_or(QStringLiteral("null"));
         return lines;

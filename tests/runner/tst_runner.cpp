@@ -119,11 +119,11 @@ private slots:
                   stepFrom("s5", verifyContent(QStringLiteral("counter_text"), QStringLiteral("1"))),
                   stepFrom("s6", dragOnto(QStringLiteral("drag_source"), QStringLiteral("basket")))});
         f.markLog();
-        QSignalSpy progress(&f.context->holder<RunProgress>(), &RunProgress::valueChanged);
+        QSignalSpy progress(&f.context->runProgress(), &RunProgress::valueChanged);
         std::chrono::milliseconds sheetClosedAt{-1};
         std::chrono::milliseconds flagRaisedAt{-1};
         connect(&f.navigator(), &RootNavigator::sheetClosed, this, [&] { sheetClosedAt = f.clock().elapsed(); });
-        connect(&f.context->holder<RunSucceeded>(), &RunSucceeded::valueChanged, this,
+        connect(&f.context->runSucceeded(), &RunSucceeded::valueChanged, this,
                 [&] { flagRaisedAt = f.clock().elapsed(); });
 
         const auto run = f.startRun();
@@ -229,7 +229,7 @@ private slots:
         QVERIFY(!f.runner().isRunning());
         QVERIFY(!f.succeeded());
         // The error entry from the error intake carries where it was handled.
-        QVERIFY(!f.context->holder<LogStore>().history().back().stackTrace.value_or(QString()).isEmpty());
+        QVERIFY(!f.context->logStore().history().back().stackTrace.value_or(QString()).isEmpty());
     }
 
     // What the step's failure reads like for each way the target can

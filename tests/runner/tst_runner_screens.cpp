@@ -24,7 +24,7 @@ namespace {
 struct RunWindow {
     testing::TemporarySettings settings;
     testing::AppWindow app;
-    std::unique_ptr<AppContext> &context = app.context;
+    std::unique_ptr<Program> &context = app.context;
     std::unique_ptr<AppRuntime> &runtime = app.runtime;
 
     RunWindow()
@@ -45,9 +45,9 @@ struct RunWindow {
 
     bool show() { return app.show(); }
 
-    TestCaseStore &store() { return context->holder<TestCaseStore>(); }
+    TestCaseStore &store() { return context->testCaseStore(); }
     RootNavigator &navigator() { return app.navigator(); }
-    RunSucceeded &flag() { return context->holder<RunSucceeded>(); }
+    RunSucceeded &flag() { return context->runSucceeded(); }
     testing::QuickDriver driver() { return app.driver(); }
 
     // A SuccessWatcher as the details screen places it.
@@ -81,14 +81,14 @@ private slots:
     {
         RunWindow app;
         QVERIFY(app.show());
-        app.context->holder<RunProgress>().set(1);
-        openRunningTestsSheet(*app.context, [] {});
+        app.context->runProgress().set(1);
+        openRunningTestsSheet(app.context->rootNavigator(), [] {});
         QTRY_VERIFY(app.driver().findByAccessibleName(QStringLiteral("1 of 4 Tests completed")));
         QQuickItem *bar = app.driver().findByObjectName(QStringLiteral("testProgressBar"));
         QVERIFY(bar);
         QCOMPARE(bar->property("fraction").toDouble(), 0.25);
 
-        app.context->holder<RunProgress>().set(4);
+        app.context->runProgress().set(4);
         QTRY_VERIFY(app.driver().findByAccessibleName(QStringLiteral("4 of 4 Tests completed")));
         QCOMPARE(bar->property("fraction").toDouble(), 1.0);
     }

@@ -16,11 +16,8 @@ namespace tevra::testing {
 // one of the authoring pages.
 struct AuthoringWindow : AppWindow {
     explicit AuthoringWindow(std::optional<bool> dark = std::nullopt)
-        : AppWindow(Setup{.install =
-                              [](AppContext &built) {
-                                  built.install(std::make_unique<AppStartup>(
-                                      built, StartupOptions{ServiceOptions{}, QUrl()}));
-                              },
+        : AppWindow(Setup{.configure =
+                              [](ProgramOptions &chosen) { chosen.startup = StartupOptions{ServiceOptions{}, QUrl()}; },
                           .dark = dark})
     {
     }
@@ -33,7 +30,7 @@ struct AuthoringWindow : AppWindow {
         return true;
     }
 
-    TestCaseStore &store() { return context->holder<TestCaseStore>(); }
+    TestCaseStore &store() { return context->testCaseStore(); }
 
     bool waitFor(const QString &objectName) { return waitForObject(objectName); }
     void settle() { play(); }

@@ -164,15 +164,15 @@ private slots:
         app.settle();
 
         if (screen == QLatin1String("settings, switches on")) {
-            app.context->holder<LoggingEnabled>().toggle();
+            app.context->loggingEnabled().toggle();
         } else if (screen == QLatin1String("logs")) {
-            app.context->holder<LoggingEnabled>().toggle();
-            app.context->holder<LogStore>().setConsoleWriter([](std::string_view) {});
-            app.context->holder<LogStore>().addEntry(testEntry(QStringLiteral("Test Case added: Login")));
+            app.context->loggingEnabled().toggle();
+            app.context->logStore().setConsoleWriter([](std::string_view) {});
+            app.context->logStore().addEntry(testEntry(QStringLiteral("Test Case added: Login")));
         } else if (screen == QLatin1String("add test case dialog")) {
             QVERIFY(app.openTestCaseDialog(QStringLiteral("Add Test Case")));
         } else if (screen.startsWith(QLatin1String("step editor"))) {
-            openStepEditor(*app.context);
+            openStepEditor(app.context->rootNavigator(), app.context->testCaseStore(), app.context->tapLocationMemory());
             QVERIFY(app.waitFor(QStringLiteral("stepEditorDialog")));
             StepEditor &editor = *app.stepEditor();
             if (screen.endsWith(QLatin1String("verify form"))) {
@@ -185,21 +185,21 @@ private slots:
                 editor.chooseCriteriaNamed(QStringLiteral("positionToPosition"));
             }
         } else if (screen == QLatin1String("about")) {
-            openAboutSheet(*app.context);
+            openAboutSheet(app.context->rootNavigator(), app.context->documentationLinks());
         } else if (screen == QLatin1String("consent")) {
-            openConsentSheet(*app.context);
+            openConsentSheet(app.context->rootNavigator(), app.context->showAnalyticsConsent());
         } else if (screen == QLatin1String("yes/no notification")) {
             BottomNotification question;
             question.title = QStringLiteral("Delete Test Case");
             question.message = QStringLiteral("Are you sure you want to delete the selected test case?");
             question.type = BottomNotificationType::yesNo;
-            openNotificationSheet(*app.context, question);
+            openNotificationSheet(app.context->rootNavigator(), question);
         } else if (screen == QLatin1String("error notification")) {
-            openNotificationSheet(*app.context, ErrorNotification{QStringLiteral("Import Failed"), QStringLiteral("x")});
+            openNotificationSheet(app.context->rootNavigator(), app.context->testCaseStore(), ErrorNotification{QStringLiteral("Import Failed"), QStringLiteral("x")});
         } else if (screen == QLatin1String("running tests")) {
-            openRunningTestsSheet(*app.context, [] {});
+            openRunningTestsSheet(app.context->rootNavigator(), [] {});
         } else if (screen == QLatin1String("import/export progress")) {
-            openNotificationSheet(*app.context,
+            openNotificationSheet(app.context->rootNavigator(),
                                   SheetContent{QStringLiteral("ImportExportProgressSheet"),
                                                {{QStringLiteral("title"), QStringLiteral("Exporting Test Case")},
                                                 {QStringLiteral("message"), QStringLiteral("Preparing \"Login Flow\" for export...")},
@@ -207,7 +207,7 @@ private slots:
                                                {}},
                                   false);
         } else if (screen == QLatin1String("success sheet")) {
-            openSuccessSheet(*app.context, [] {});
+            openSuccessSheet(app.context->rootNavigator(), [] {});
         }
         app.settle();
 

@@ -23,17 +23,17 @@ namespace {
 // The backends built through their constructors on a store with its
 // preferences in a temporary folder; no window.
 struct Fixture : StoreFixture {
-    TestCaseStore &store() { return context->holder<TestCaseStore>(); }
+    TestCaseStore &store() { return context->testCaseStore(); }
 
     TestCaseDetails::Parts detailsParts()
     {
-        return {*context,
-                store(),
-                context->holder<TestRunner>(),
-                context->holder<CurrentConnectivity>(),
+        return {store(),
+                context->testRunner(),
+                context->currentConnectivity(),
                 navigator(),
-                context->holder<RunSucceeded>(),
-                context->holder<AnimationRuntime>()};
+                context->runSucceeded(),
+                context->animationRuntime(),
+                context->tapLocationMemory()};
     }
 
     // A selected test case "Steps" with `count` Tap steps keyed k0, k1, ...
@@ -179,7 +179,7 @@ private slots:
     void theListPageFollowsTheStoreAndItsLimit()
     {
         Fixture f;
-        TestCaseListScreen screen({*f.context, f.store(), f.context->holder<TestCaseTransfer>()});
+        TestCaseListScreen screen({f.navigator(), f.store(), f.context->testCaseTransfer()});
         QSignalSpy changed(&screen, &TestCaseListScreen::testCasesChanged);
         for (int i = 1; i < SettingsLimits::kMaxTestCases; ++i)
             f.store().addTestCase(QStringLiteral("Case %1").arg(i), QString());
@@ -256,7 +256,7 @@ private slots:
         QVERIFY(details.canAddStep());
         QVERIFY(!details.canRunSteps());
         QSignalSpy changed(&details, &TestCaseDetails::changed);
-        f.context->holder<CurrentConnectivity>().set(ConnectivityStatus::success);
+        f.context->currentConnectivity().set(ConnectivityStatus::success);
         QCOMPARE(changed.size(), 1);
         QVERIFY(details.canRunSteps());
         for (int i = 1; i < SettingsLimits::kMaxStepsPerTestCase; ++i)
@@ -270,10 +270,10 @@ private slots:
         Fixture f;
         f.selectWithSteps(1);
         TestCaseDetails details(f.detailsParts());
-        f.context->holder<RunSucceeded>().set(true);
+        f.context->runSucceeded().set(true);
         details.backToTestCases();
         QCOMPARE(f.navigator().location(), QString::fromLatin1(RootNavigator::kTestCaseList));
-        QVERIFY(!f.context->holder<RunSucceeded>().value());
+        QVERIFY(!f.context->runSucceeded().value());
         QVERIFY(f.store().hasSelection());
     }
 
@@ -282,7 +282,7 @@ private slots:
     void theRunningSheetFollowsTheRunAndTheSelection()
     {
         Fixture f;
-        RunProgress &progress = f.context->holder<RunProgress>();
+        RunProgress &progress = f.context->runProgress();
         RunningTestsProgress running({progress, f.store()});
         QSignalSpy finished(&running, &RunningTestsProgress::finishedChanged);
         QSignalSpy total(&running, &RunningTestsProgress::totalChanged);
@@ -315,7 +315,7 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QString, color);
         Fixture f;
-        CurrentConnectivity &connectivity = f.context->holder<CurrentConnectivity>();
+        CurrentConnectivity &connectivity = f.context->currentConnectivity();
         ConnectionIndicator indicator(connectivity);
         connectivity.set(status);
         QCOMPARE(indicator.connected(), connected);
@@ -327,7 +327,7 @@ private slots:
     void theConsentSwitchMovesOnceTheChoiceIsStored()
     {
         Fixture f;
-        TelemetryEnabled &telemetry = f.context->holder<TelemetryEnabled>();
+        TelemetryEnabled &telemetry = f.context->telemetryEnabled();
         UsageDataConsent consent(telemetry);
         QVERIFY(!consent.telemetryOn());
         QSignalSpy changed(&consent, &UsageDataConsent::telemetryOnChanged);

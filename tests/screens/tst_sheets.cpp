@@ -5,7 +5,7 @@
 #include <QSettings>
 #include <QTest>
 
-#include "core/AppContext.h"
+#include "app/Program.h"
 #include "core/SettingHolders.h"
 #include "core/SettingsStore.h"
 #include "support/AppWindow.h"
@@ -28,13 +28,13 @@ namespace {
 // preferences store in a temporary folder.
 struct SheetWindow : testing::AppWindow {
     explicit SheetWindow(std::optional<bool> dark = std::nullopt)
-        : AppWindow(Setup{.install =
-                              [this](AppContext &built) {
-                                  built.install(std::make_unique<DocumentationLinks>(
-                                      built, QUrl(QStringLiteral("https://docs.example.test/")), [this](const QUrl &url) {
-                                          openedUrls << url;
-                                          return true;
-                                      }));
+        : AppWindow(Setup{.configure =
+                              [this](ProgramOptions &chosen) {
+                                  chosen.documentationUrl = QUrl(QStringLiteral("https://docs.example.test/"));
+                                  chosen.openUrl = [this](const QUrl &url) {
+                                      openedUrls << url;
+                                      return true;
+                                  };
                               },
                           .dark = dark,
                           // A first run: the consent sheet's tests open it themselves.
@@ -92,7 +92,7 @@ private slots:
             ++yesRuns;
             sheetsOpenWhenYesRan = app.navigator().openSheetCount();
         };
-        openNotificationSheet(*app.context, question);
+        openNotificationSheet(app.context->rootNavigator(), question);
         QVERIFY(app.sheetShown(QStringLiteral("bottomNotification")));
         QVERIFY(!app.driver().findByAccessibleName(QStringLiteral("OK")));
         QVERIFY(app.driver().click(QStringLiteral("Yes")));
@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(sheetsOpenWhenYesRan, 0);
 
         // "No" closes and runs nothing.
-        openNotificationSheet(*app.context, question);
+        openNotificationSheet(app.context->rootNavigator(), question);
         QVERIFY(app.sheetShown(QStringLiteral("bottomNotification")));
         QVERIFY(app.driver().click(QStringLiteral("No")));
         QCOMPARE(yesRuns, 1);
@@ -116,7 +116,7 @@ private slots:
         BottomNotification message =
             notification(QStringLiteral("Logs Exported"), QStringLiteral("Logs exported successfully"));
         message.onOk = [&] { ran = true; };
-        openNotificationSheet(*app.context, message);
+        openNotificationSheet(app.context->rootNavigator(), message);
         QVERIFY(app.sheetShown(QStringLiteral("bottomNotification")));
         QVERIFY(!app.driver().findByAccessibleName(QStringLiteral("Yes")));
         QVERIFY(app.driver().click(QStringLiteral("OK")));
@@ -141,7 +141,7 @@ private slots:
         testing::TemporarySettings settings;
         SheetWindow app;
         QVERIFY(app.show());
-        openNotificationSheet(*app.context, ErrorNotification{QStringLiteral("Connection Error"), QStringLiteral("x")},
+        openNotificationSheet(app.context->rootNavigator(), app.context->testCaseStore(), ErrorNotification{QStringLiteral("Connection Error"), QStringLiteral("x")},
                               dismissible);
         QVERIFY(app.sheetShown(QStringLiteral("errorNotification")));
         if (useEscape)
@@ -158,7 +158,7 @@ private slots:
         testing::TemporarySettings settings;
         SheetWindow app;
         QVERIFY(app.show());
-        openNotificationSheet(*app.context,
+        openNotificationSheet(app.context->rootNavigator(), app.context->testCaseStore(),
                               ErrorNotification{QStringLiteral("Test Step Failed"),
                                                 QStringLiteral("Failed at step 3. See logs for more information.")},
                               false);
@@ -174,7 +174,7 @@ private slots:
         SheetWindow app;
         QVERIFY(app.show());
         int aborts = 0;
-        openRunningTestsSheet(*app.context, [&] { ++aborts; });
+        openRunningTestsSheet(app.context->rootNavigator(), [&] { ++aborts; });
         QVERIFY(app.sheetShown(QStringLiteral("runningTests")));
         QVERIFY(!app.navigator().sheets()->entries().constFirst().dismissible);
 
@@ -224,13 +224,13 @@ private slots:
         testing::TemporarySettings settings;
         SheetWindow app;
         QVERIFY(app.show());
-        openProgressSheet(*app.context);
+        openProgressSheet(app.context->rootNavigator());
         QVERIFY(app.sheetShown(QStringLiteral("progressSheet")));
         QVERIFY(app.driver().findByAccessibleName(QStringLiteral("Launching App")));
         QVERIFY(app.driver().findByAccessibleName(QStringLiteral("Please wait while your app is being launched.")));
         const int sheetId = app.navigator().sheets()->entries().constFirst().sheetId;
 
-        app.context->holder<ProgressOverlayState>().showOverlay(
+        app.context->progressOverlayState().showOverlay(
             {QStringLiteral("App Launched"), QStringLiteral("Connecting to the app..."),
              TevraTestsAnimations::tevratestsconnectionbanner});
         QTRY_VERIFY(app.driver().findByAccessibleName(QStringLiteral("App Launched")));
@@ -264,7 +264,7 @@ private slots:
         testing::TemporarySettings settings;
         SheetWindow app(dark);
         QVERIFY(app.show());
-        openNotificationSheet(*app.context,
+        openNotificationSheet(app.context->rootNavigator(),
                               SheetContent{QStringLiteral("ImportExportProgressSheet"),
                                            {{QStringLiteral("title"), title},
                                             {QStringLiteral("message"), message},
@@ -325,8 +325,8 @@ private slots:
         testing::TemporarySettings settings;
         SheetWindow app;
         QVERIFY(app.show());
-        openNotificationSheet(*app.context, ErrorNotification{QStringLiteral("First"), QString()});
-        openNotificationSheet(*app.context, notification(QStringLiteral("Second"), QString()));
+        openNotificationSheet(app.context->rootNavigator(), app.context->testCaseStore(), ErrorNotification{QStringLiteral("First"), QString()});
+        openNotificationSheet(app.context->rootNavigator(), notification(QStringLiteral("Second"), QString()));
         QVERIFY(app.sheetShown(QStringLiteral("bottomNotification")));
         QCOMPARE(app.navigator().openSheetCount(), 2);
         // The top sheet takes the taps: OK belongs to "Second".
@@ -360,7 +360,7 @@ private slots:
         SheetContent content;
         content.component = QStringLiteral("ErrorNotificationSheet");
         content.properties = {{QStringLiteral("title"), QStringLiteral("Adaptive")}};
-        showAdaptiveDialog(*app.context, content, 0.5, [&] { ++closedRuns; });
+        showAdaptiveDialog(app.context->rootNavigator(), content, 0.5, [&] { ++closedRuns; });
         const SheetStack::Entry &entry = app.navigator().sheets()->entries().constFirst();
         QCOMPARE(entry.presentation, presentation);
         QVERIFY(app.sheetShown(QStringLiteral("errorNotification")));
@@ -380,7 +380,7 @@ private slots:
         SheetWindow app;
         QVERIFY(app.show());
         bool done = false;
-        openSuccessSheet(*app.context, [&] {
+        openSuccessSheet(app.context->rootNavigator(), [&] {
             done = true;
             app.navigator().close();
         });
@@ -398,7 +398,7 @@ private slots:
         testing::TemporarySettings settings;
         SheetWindow app;
         QVERIFY(app.show());
-        openAboutSheet(*app.context);
+        openAboutSheet(app.context->rootNavigator(), app.context->documentationLinks());
         QVERIFY(app.sheetShown(QStringLiteral("aboutSheet")));
         QTRY_VERIFY(app.driver().findByAccessibleName(QStringLiteral("Build: 1 / Version: 1.0.0")));
         QVERIFY(app.navigator().sheets()->entries().constFirst().dismissible);
@@ -423,8 +423,8 @@ private slots:
         testing::TemporarySettings settings;
         SheetWindow app;
         QVERIFY(app.show());
-        QVERIFY(shouldPromptForConsent(*app.context));
-        openConsentSheet(*app.context);
+        QVERIFY(shouldPromptForConsent(app.context->showAnalyticsConsent(), app.context->telemetryEnabled()));
+        openConsentSheet(app.context->rootNavigator(), app.context->showAnalyticsConsent());
         QVERIFY(app.sheetShown(QStringLiteral("consentSheet")));
         QVERIFY(!app.navigator().sheets()->entries().constFirst().dismissible);
         if (tick)
@@ -432,11 +432,11 @@ private slots:
         QVERIFY(app.driver().click(QStringLiteral("Dismiss")));
         QTRY_COMPARE(app.navigator().openSheetCount(), 0);
 
-        QSettings stored(app.context->holder<SettingsStore>().fileName(), QSettings::IniFormat);
+        QSettings stored(app.context->settingsStore().fileName(), QSettings::IniFormat);
         QCOMPARE(stored.contains(QStringLiteral("show_analytics_consent")), tick);
         if (tick)
             QCOMPARE(stored.value(QStringLiteral("show_analytics_consent")).toBool(), false);
-        QCOMPARE(shouldPromptForConsent(*app.context), !tick);
+        QCOMPARE(shouldPromptForConsent(app.context->showAnalyticsConsent(), app.context->telemetryEnabled()), !tick);
     }
 
     void consentSwitchStoresTelemetryAtOnce()
@@ -444,14 +444,14 @@ private slots:
         testing::TemporarySettings settings;
         SheetWindow app;
         QVERIFY(app.show());
-        openConsentSheet(*app.context);
+        openConsentSheet(app.context->rootNavigator(), app.context->showAnalyticsConsent());
         QVERIFY(app.sheetShown(QStringLiteral("consentSheet")));
         QVERIFY(app.driver().click(QStringLiteral("Allow usage data collection")));
-        QTRY_VERIFY(app.context->holder<TelemetryEnabled>().value());
-        QSettings stored(app.context->holder<SettingsStore>().fileName(), QSettings::IniFormat);
+        QTRY_VERIFY(app.context->telemetryEnabled().value());
+        QSettings stored(app.context->settingsStore().fileName(), QSettings::IniFormat);
         QCOMPARE(stored.value(QStringLiteral("telemetry_enabled")).toBool(), true);
         QCOMPARE(app.navigator().openSheetCount(), 1);
-        QVERIFY(!shouldPromptForConsent(*app.context));
+        QVERIFY(!shouldPromptForConsent(app.context->showAnalyticsConsent(), app.context->telemetryEnabled()));
     }
 
     void screenshotsOfEverySheet_data()
@@ -483,34 +483,34 @@ private slots:
                          QStringLiteral("Are you sure you want to delete the selected test case?\nThis test case "
                                         "contains 3 step(s). This action cannot be undone."),
                          BottomNotificationType::yesNo);
-        openNotificationSheet(*app.context, question);
+        openNotificationSheet(app.context->rootNavigator(), question);
         shoot(QStringLiteral("bottomNotification"), QStringLiteral("yesno"));
-        openNotificationSheet(*app.context, notification(QStringLiteral("Logs Exported"),
+        openNotificationSheet(app.context->rootNavigator(), notification(QStringLiteral("Logs Exported"),
                                                          QStringLiteral("Logs exported successfully")));
         shoot(QStringLiteral("bottomNotification"), QStringLiteral("ok"));
-        openNotificationSheet(*app.context, ErrorNotification{QStringLiteral("Test Step Failed"),
+        openNotificationSheet(app.context->rootNavigator(), app.context->testCaseStore(), ErrorNotification{QStringLiteral("Test Step Failed"),
                                                               QStringLiteral("Failed at step 3. See logs for more "
                                                                              "information.")});
         shoot(QStringLiteral("errorNotification"), QStringLiteral("error"));
-        openProgressSheet(*app.context);
+        openProgressSheet(app.context->rootNavigator());
         shoot(QStringLiteral("progressSheet"), QStringLiteral("progress"));
-        openRunningTestsSheet(*app.context, [] {});
+        openRunningTestsSheet(app.context->rootNavigator(), [] {});
         QVERIFY(app.sheetShown(QStringLiteral("runningTests")));
         app.driver().findByObjectName(QStringLiteral("runningTests"))->setProperty("finished", 2);
         app.driver().findByObjectName(QStringLiteral("runningTests"))->setProperty("total", 5);
         shoot(QStringLiteral("runningTests"), QStringLiteral("running"));
-        openSuccessSheet(*app.context, [] {});
+        openSuccessSheet(app.context->rootNavigator(), [] {});
         shoot(QStringLiteral("successSheet"), QStringLiteral("success"));
-        openAboutSheet(*app.context);
+        openAboutSheet(app.context->rootNavigator(), app.context->documentationLinks());
         shoot(QStringLiteral("aboutSheet"), QStringLiteral("about"));
-        openConsentSheet(*app.context);
+        openConsentSheet(app.context->rootNavigator(), app.context->showAnalyticsConsent());
         shoot(QStringLiteral("consentSheet"), QStringLiteral("consent"));
         const QList<QStringList> transfers{
             {"export", "Exporting Test Case", "Preparing \"Login Flow\" for export..."},
             {"import", "Importing Test Case", "Reading selected file..."},
         };
         for (const QStringList &transfer : transfers) {
-            openNotificationSheet(*app.context,
+            openNotificationSheet(app.context->rootNavigator(),
                                   SheetContent{QStringLiteral("ImportExportProgressSheet"),
                                                {{QStringLiteral("title"), transfer[1]},
                                                 {QStringLiteral("message"), transfer[2]},

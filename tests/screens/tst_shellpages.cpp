@@ -173,7 +173,7 @@ private slots:
         QQuickItem *builder = m_window->waitForName(QStringLiteral("Manual Test Builder"));
         QVERIFY(builder);
         m_window->driver().clickItem(builder);
-        QTRY_VERIFY(m_window->context->holder<ChosenCreationMethod>().isChosen());
+        QTRY_VERIFY(m_window->context->chosenCreationMethod().isChosen());
         QVERIFY(m_window->driver().click(QStringLiteral("Continue")));
         QVERIFY(shows(page(QStringLiteral("/testcaselist"))));
         QVERIFY(showsNoneOf(page(QStringLiteral("/testcaselist"))));

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "core/AppContext.h"
+#include "app/Program.h"
 #include "core/SettingsStore.h"
 #include "store/TestCaseStore.h"
 #include "support/Await.h"
@@ -18,11 +18,11 @@ using F = StepEditorForm;
 
 struct EditorFixture {
     testing::TemporarySettings settings;
-    std::unique_ptr<AppContext> context = testing::makeTestContext();
+    std::unique_ptr<Program> context = testing::makeTestProgram();
 
     EditorFixture()
     {
-        testing::await(context->holder<SettingsStore>().load());
+        testing::await(context->settingsStore().load());
         store().addTestCase(QStringLiteral("Checkout"), QString());
         store().selectTestCase(store().testCases().first());
         reopenEditor();
@@ -31,10 +31,10 @@ struct EditorFixture {
     void reopenEditor()
     {
         m_editor.reset();
-        m_editor = std::make_unique<StepEditor>(store(), context->holder<TapLocationMemory>());
+        m_editor = std::make_unique<StepEditor>(store(), context->tapLocationMemory());
     }
     StepEditor &editor() { return *m_editor; }
-    TestCaseStore &store() { return context->holder<TestCaseStore>(); }
+    TestCaseStore &store() { return context->testCaseStore(); }
     const StepEditorState &state() { return editor().state(); }
 
     std::unique_ptr<StepEditor> m_editor;

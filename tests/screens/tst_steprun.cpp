@@ -30,12 +30,12 @@ private slots:
         app.selectTestCase({testing::tapButtonStep(QStringLiteral("increment_button")),
                             testing::tapButtonStep(QStringLiteral("no_such_button")),
                             testing::tapButtonStep(QStringLiteral("increment_button"))});
-        testing::await(app.context->holder<VmServiceSession>().connect(target.httpUri()));
+        testing::await(app.context->vmServiceSession().connect(target.httpUri()));
         QVERIFY(app.show(QString::fromLatin1(RootNavigator::kTestCaseDetails)));
         QVERIFY(app.waitForName(QStringLiteral("Step 3")));
         app.settle();
         QVERIFY(!app.driver().findByAccessibleName(QStringLiteral("Run Steps"))->isEnabled());
-        app.context->holder<CurrentConnectivity>().set(ConnectivityStatus::success);
+        app.context->currentConnectivity().set(ConnectivityStatus::success);
 
         // What each row's status icon said, every time a row changed.
         QStringList seen;
@@ -50,7 +50,7 @@ private slots:
                 else
                     seen << QStringLiteral("no row shows ") + name;
             }
-            if (app.context->holder<TestRunner>().isRunning()) {
+            if (app.context->testRunner().isRunning()) {
                 busyWhileRunning = busyWhileRunning
                     && app.driver().findByAccessibleName(QStringLiteral("Running Steps"))
                     && !app.driver().findByAccessibleName(QStringLiteral("Add Test Step"))->isEnabled();
@@ -60,14 +60,14 @@ private slots:
         QVERIFY(app.driver().click(QStringLiteral("Run Steps")));
         auto &clock = static_cast<VirtualClock &>(app.context->clock());
         QDeadlineTimer deadline(std::chrono::seconds(30));
-        while (app.context->holder<TestRunner>().isRunning() && !deadline.hasExpired()) {
+        while (app.context->testRunner().isRunning() && !deadline.hasExpired()) {
             QCoreApplication::processEvents();
             if (clock.pendingTimers() > 0)
                 clock.advance(clock.nextDueIn());
             else
                 QTest::qWait(1);
         }
-        QVERIFY(!app.context->holder<TestRunner>().isRunning());
+        QVERIFY(!app.context->testRunner().isRunning());
         QVERIFY(busyWhileRunning);
         QCOMPARE(seen, (QStringList{"Step 1: Running", "Step 1: Passed", "Step 2: Running", "Step 2: Failed"}));
 

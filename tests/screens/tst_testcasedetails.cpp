@@ -64,7 +64,7 @@ private slots:
         testing::TemporarySettings settings;
         AuthoringWindow app;
         selectTestCase(app, {});
-        app.context->holder<CurrentConnectivity>().set(ConnectivityStatus::success);
+        app.context->currentConnectivity().set(ConnectivityStatus::success);
         QVERIFY(app.show(details()));
         QVERIFY(app.waitForName(QStringLiteral("No Test Steps Available")));
         QVERIFY(app.driver().findByAccessibleName(QStringLiteral("0 Test Steps")));
@@ -102,7 +102,7 @@ private slots:
         QVERIFY(app.waitForName(QStringLiteral("%1 Test Steps").arg(steps)));
         QVERIFY(!isEnabled(app, QStringLiteral("Run Steps")));
         if (connected)
-            app.context->holder<CurrentConnectivity>().set(ConnectivityStatus::success);
+            app.context->currentConnectivity().set(ConnectivityStatus::success);
         QCOMPARE(isEnabled(app, QStringLiteral("Add Test Step")), canAdd);
         QCOMPARE(isEnabled(app, QStringLiteral("Run Steps")), canRun);
         // A disabled button does nothing, an enabled one opens the editor.
@@ -262,7 +262,7 @@ private slots:
         QVERIFY(app.waitForName(QStringLiteral("Back to My Test Cases")));
         QVERIFY(app.driver().click(QStringLiteral("Back to My Test Cases")));
         QCOMPARE(app.navigator().location(), QString::fromLatin1(RootNavigator::kTestCaseList));
-        QVERIFY(!app.context->holder<RunSucceeded>().value());
+        QVERIFY(!app.context->runSucceeded().value());
         QCOMPARE(app.store().selectedTitle(), QStringLiteral("Checkout"));
     }
 

@@ -260,7 +260,7 @@ private slots:
         QVERIFY(app.waitForName(QStringLiteral("Continue")));
         QVERIFY(!app.driver().findByAccessibleName(QStringLiteral("Continue"))->isEnabled());
         QVERIFY(app.driver().click(QStringLiteral("AI Test Wizard")));
-        QCOMPARE(app.context->holder<ChosenCreationMethod>().value(), TestCaseCreationMethod::wizardMagic);
+        QCOMPARE(app.context->chosenCreationMethod().value(), TestCaseCreationMethod::wizardMagic);
         app.settle();
         QVERIFY(app.driver().screenshot(QStringLiteral("testcaseselection")));
         QVERIFY(app.driver().click(QStringLiteral("Continue")));

@@ -13,10 +13,10 @@ using namespace tevra;
 
 namespace {
 
-std::unique_ptr<AppContext> startedContext()
+std::unique_ptr<Program> startedContext()
 {
-    auto context = testing::makeTestContext();
-    QCoro::waitFor(context->holder<SettingsStore>().load());
+    auto context = testing::makeTestProgram();
+    QCoro::waitFor(context->settingsStore().load());
     return context;
 }
 
@@ -29,13 +29,11 @@ private slots:
     {
         testing::TemporarySettings settings;
         auto context = startedContext();
-        QCOMPARE(context->holder<TelemetryEnabled>().value(), false);
-        QCOMPARE(context->holder<ShowAnalyticsConsent>().value(), true);
-        QCOMPARE(context->holder<FlutterSdkPath>().value(), std::nullopt);
-        QCOMPARE(context->holder<FlutterSdkPathField>().text(), QString());
-        QCOMPARE(context->holder<LoggingEnabled>().value(), false);
-        QCOMPARE(context->holder<SettingsLimits>().maxTestCases(), 10);
-        QCOMPARE(context->holder<SettingsLimits>().maxStepsPerTestCase(), 20);
+        QCOMPARE(context->telemetryEnabled().value(), false);
+        QCOMPARE(context->showAnalyticsConsent().value(), true);
+        QCOMPARE(context->flutterSdkPath().value(), std::nullopt);
+        QCOMPARE(context->flutterSdkPath().fieldText(), QString());
+        QCOMPARE(context->loggingEnabled().value(), false);
     }
 
     void choicesSurviveARestartButTestLoggingDoesNot()
@@ -43,31 +41,31 @@ private slots:
         testing::TemporarySettings settings;
         {
             auto context = startedContext();
-            QCoro::waitFor(context->holder<FlutterSdkPath>().set(QStringLiteral("/home/dev/flutter")));
-            QCoro::waitFor(context->holder<TelemetryEnabled>().set(true));
-            QCoro::waitFor(context->holder<ShowAnalyticsConsent>().disable());
-            context->holder<LoggingEnabled>().toggle();
-            QCOMPARE(context->holder<LoggingEnabled>().value(), true);
+            QCoro::waitFor(context->flutterSdkPath().set(QStringLiteral("/home/dev/flutter")));
+            QCoro::waitFor(context->telemetryEnabled().set(true));
+            QCoro::waitFor(context->showAnalyticsConsent().disable());
+            context->loggingEnabled().toggle();
+            QCOMPARE(context->loggingEnabled().value(), true);
         }
         auto restarted = startedContext();
-        QCOMPARE(restarted->holder<FlutterSdkPath>().value(), QStringLiteral("/home/dev/flutter"));
-        QCOMPARE(restarted->holder<FlutterSdkPathField>().text(), QStringLiteral("/home/dev/flutter"));
-        QCOMPARE(restarted->holder<TelemetryEnabled>().value(), true);
-        QCOMPARE(restarted->holder<ShowAnalyticsConsent>().value(), false);
-        QCOMPARE(restarted->holder<LoggingEnabled>().value(), false);
+        QCOMPARE(restarted->flutterSdkPath().value(), QStringLiteral("/home/dev/flutter"));
+        QCOMPARE(restarted->flutterSdkPath().fieldText(), QStringLiteral("/home/dev/flutter"));
+        QCOMPARE(restarted->telemetryEnabled().value(), true);
+        QCOMPARE(restarted->showAnalyticsConsent().value(), false);
+        QCOMPARE(restarted->loggingEnabled().value(), false);
     }
 
     void aChosenSdkPathShowsAtOnceInTheField()
     {
         testing::TemporarySettings settings;
         auto context = startedContext();
-        auto &field = context->holder<FlutterSdkPathField>();
-        field.setText(QStringLiteral("/typed/but/not/saved"));
-        auto write = context->holder<FlutterSdkPath>().set(QStringLiteral("/opt/flutter"));
+        auto &path = context->flutterSdkPath();
+        path.setFieldText(QStringLiteral("/typed/but/not/saved"));
+        auto write = context->flutterSdkPath().set(QStringLiteral("/opt/flutter"));
         // Before the write has been persisted.
         QVERIFY(!write.isReady());
-        QCOMPARE(context->holder<FlutterSdkPath>().valueOrEmpty(), QStringLiteral("/opt/flutter"));
-        QCOMPARE(field.text(), QStringLiteral("/opt/flutter"));
+        QCOMPARE(context->flutterSdkPath().valueOrEmpty(), QStringLiteral("/opt/flutter"));
+        QCOMPARE(path.fieldText(), QStringLiteral("/opt/flutter"));
         QCoro::waitFor(std::move(write));
     }
 
@@ -75,10 +73,10 @@ private slots:
     {
         testing::TemporarySettings settings;
         auto context = startedContext();
-        auto &telemetry = context->holder<TelemetryEnabled>();
-        auto &store = context->holder<SettingsStore>();
-        auto &crash = context->holder<CrashReporter>();
-        auto &analytics = context->holder<AnalyticsClient>();
+        auto &telemetry = context->telemetryEnabled();
+        auto &store = context->settingsStore();
+        auto &crash = context->crashReporter();
+        auto &analytics = context->analyticsClient();
 
         bool checkedAtChange = false;
         connect(&telemetry, &TelemetryEnabled::valueChanged, this, [&](bool value) {
@@ -96,7 +94,7 @@ private slots:
     {
         testing::TemporarySettings settings;
         auto context = startedContext();
-        auto &logging = context->holder<LoggingEnabled>();
+        auto &logging = context->loggingEnabled();
         QSignalSpy changes(&logging, &LoggingEnabled::valueChanged);
         logging.toggle();
         logging.toggle();

@@ -11,7 +11,7 @@
 #include "connection/ConnectivityStatus.h"
 #include "connection/DeviceList.h"
 #include "connection/FlutterToolDriver.h"
-#include "core/AppContext.h"
+#include "app/Program.h"
 #include "core/FileDialogs.h"
 #include "core/SettingHolders.h"
 #include "core/SettingsStore.h"
@@ -66,21 +66,21 @@ private:
 // dialogs answered from a queue and the consent prompt already declined.
 struct SettingsWindow : AppWindow {
     explicit SettingsWindow(const QString &sdkPath, std::optional<bool> dark = std::nullopt)
-        : AppWindow(Setup{.install =
-                              [](AppContext &built) {
-                                  built.install(std::make_unique<AppStartup>(
-                                      built, StartupOptions{ServiceOptions{}, QUrl(QStringLiteral("http://127.0.0.1:9/tevratests_releases/appcast.xml"))}));
-                                  built.install<FileDialogs>(std::make_unique<QueuedFileDialogs>(built));
+        : AppWindow(Setup{.configure =
+                              [](ProgramOptions &chosen) {
+                                  chosen.startup = StartupOptions{
+                                      ServiceOptions{},
+                                      QUrl(QStringLiteral("http://127.0.0.1:9/tevratests_releases/appcast.xml"))};
                               },
                           .dark = dark,
                           .prepare =
-                              [sdkPath](AppContext &built) {
-                                  await(built.holder<FlutterSdkPath>().set(sdkPath));
-                                  built.holder<LogStore>().setConsoleWriter([](std::string_view) {});
-                                  built.holder<FlutterToolDriver>().setConsoleWriter([](const QString &) {});
-                                  built.holder<ConnectionController>().setConsoleWriter([](const QString &) {});
+                              [sdkPath](Program &built) {
+                                  await(built.flutterSdkPath().set(sdkPath));
+                                  built.logStore().setConsoleWriter([](std::string_view) {});
+                                  built.flutterToolDriver().setConsoleWriter([](const QString &) {});
+                                  built.connectionController().setConsoleWriter([](const QString &) {});
                               }}),
-          dialogs(static_cast<QueuedFileDialogs *>(&context->holder<FileDialogs>()))
+          dialogs(static_cast<QueuedFileDialogs *>(&context->fileDialogs()))
     {
     }
 
@@ -94,14 +94,14 @@ struct SettingsWindow : AppWindow {
             qWarning("%s", qPrintable(runtime->qmlWarnings().join(QLatin1Char('\n'))));
             return false;
         }
-        return QTest::qWaitFor([this] { return context->holder<DeviceList>().status() == DeviceList::Status::data; }, 10000);
+        return QTest::qWaitFor([this] { return context->deviceList().status() == DeviceList::Status::data; }, 10000);
     }
 
     QQuickItem *item(const QString &name) { return driver().findByAccessibleName(name); }
     QQuickItem *byObjectName(const QString &name) { return driver().findByObjectName(name); }
     QVariant property(const QString &itemName, const char *name) { return item(itemName)->property(name); }
     bool enabled(const QString &name) { return item(name) && item(name)->isEnabled(); }
-    ConnectivityStatus status() { return context->holder<CurrentConnectivity>().value(); }
+    ConnectivityStatus status() { return context->currentConnectivity().value(); }
 
     QString buttonText() { return byObjectName(QStringLiteral("connectionButton"))->property("text").toString(); }
     QString urlText() { return byObjectName(QStringLiteral("vmServiceUrlField"))->property("text").toString(); }
@@ -145,7 +145,7 @@ struct SettingsWindow : AppWindow {
             return false;
         play(300ms); // the list's entrance
         driver().clickItem(item(name));
-        return context->holder<SelectedDevice>().nameText() == name;
+        return context->selectedDevice().nameText() == name;
     }
 
     bool connected() { return status() == ConnectivityStatus::success && navigator().openSheetCount() == 0; }
@@ -203,7 +203,7 @@ private slots:
         // A URL alone is not enough; only spaces count as a URL.
         QVERIFY(app.typeUrl(QStringLiteral("  ")));
         QCOMPARE(app.urlText(), QStringLiteral("  "));
-        QVERIFY(app.context->holder<ConnectReady>().value());
+        QVERIFY(app.context->connectionController().connectReady());
         QVERIFY(!app.enabled("Manual Connect"));
         QVERIFY(app.chooseDevice(kDemoDeviceName));
         QCOMPARE(app.selectorText(), kDemoDeviceName);
@@ -282,7 +282,7 @@ private slots:
                 QVERIFY2(app.enabled(name), qPrintable(name));
         }
         if (automatic) {
-            QPointer<QProcess> tool = app.context->holder<FlutterToolDriver>().process();
+            QPointer<QProcess> tool = app.context->flutterToolDriver().process();
             QTRY_VERIFY_WITH_TIMEOUT(!tool || tool->state() == QProcess::NotRunning, 10000);
         }
         QVERIFY2(app.runtime->qmlWarnings().isEmpty(), qPrintable(app.runtime->qmlWarnings().join('\n')));
@@ -294,7 +294,7 @@ private slots:
         ListingSdk sdk;
         SettingsWindow app(sdk.path());
         QVERIFY(app.show());
-        QCOMPARE(app.context->holder<DeviceList>().rowCount(), 0);
+        QCOMPARE(app.context->deviceList().rowCount(), 0);
         QTRY_COMPARE(app.navigator().openSheetCount(), 1);
         QCOMPARE(app.navigator().sheets()->entries().constFirst().content.properties.value("title").toString(),
                  QStringLiteral("No Devices Found"));
@@ -310,7 +310,7 @@ private slots:
         QVERIFY(!app.byObjectName(QStringLiteral("simulatorSelector")));
         QVERIFY(app.item(QStringLiteral("Refreshing...")));
         QVERIFY(!app.enabled("Refreshing..."));
-        QVERIFY(app.runUntil([&] { return app.context->holder<DeviceList>().rowCount() == 2 && !app.context->holder<DeviceList>().isLoading(); }));
+        QVERIFY(app.runUntil([&] { return app.context->deviceList().rowCount() == 2 && !app.context->deviceList().isLoading(); }));
         QVERIFY(!app.item(QStringLiteral("Loading Simulators...")));
         QVERIFY(app.chooseDevice(QStringLiteral("Phone B")));
         QCOMPARE(app.selectorText(), QStringLiteral("Phone B"));
@@ -320,10 +320,10 @@ private slots:
         QVERIFY(app.driver().click(QStringLiteral("Refresh Simulators")));
         QVERIFY(!app.enabled("Available Simulators"));
         QVERIFY(!app.item(QStringLiteral("Loading Simulators...")));
-        QVERIFY(app.runUntil([&] { return app.context->holder<DeviceList>().rowCount() == 1 && !app.context->holder<DeviceList>().isLoading(); }));
+        QVERIFY(app.runUntil([&] { return app.context->deviceList().rowCount() == 1 && !app.context->deviceList().isLoading(); }));
 
         QCOMPARE(app.selectorText(), QStringLiteral("-- Select Simulator--"));
-        QCOMPARE(app.context->holder<SelectedDevice>().idText(), QStringLiteral("phone-b"));
+        QCOMPARE(app.context->selectedDevice().idText(), QStringLiteral("phone-b"));
         QVERIFY(app.typeUrl(QStringLiteral("ws://127.0.0.1:1/ws")));
         QVERIFY(app.enabled("Manual Connect"));
         QVERIFY(app.driver().screenshot(QStringLiteral("settings-device-gone")));
@@ -348,40 +348,40 @@ private slots:
         QStringList seen;
         // The switch follows the holder, which changes only once the value
         // is stored and both collections are switched.
-        QObject::connect(&app.context->holder<TelemetryEnabled>(), &TelemetryEnabled::valueChanged, toggle, [&] {
+        QObject::connect(&app.context->telemetryEnabled(), &TelemetryEnabled::valueChanged, toggle, [&] {
             const auto bit = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
             seen << QStringList{bit(toggle->property("checked").toBool()),
-                                bit(app.context->holder<SettingsStore>()
+                                bit(app.context->settingsStore()
                                         .getBool(QString::fromLatin1(prefkeys::kTelemetryEnabled))
                                         .value_or(false)),
-                                bit(app.context->holder<CrashReporter>().isCollectionEnabled()),
-                                bit(app.context->holder<AnalyticsClient>().isCollectionEnabled())}
+                                bit(app.context->crashReporter().isCollectionEnabled()),
+                                bit(app.context->analyticsClient().isCollectionEnabled())}
                         .join(QLatin1Char(' '));
         });
 
         app.driver().clickItem(toggle);
-        QVERIFY(!toggle->property("checked").toBool() || app.context->holder<TelemetryEnabled>().value());
-        QTRY_VERIFY(app.context->holder<TelemetryEnabled>().value());
+        QVERIFY(!toggle->property("checked").toBool() || app.context->telemetryEnabled().value());
+        QTRY_VERIFY(app.context->telemetryEnabled().value());
         QVERIFY(toggle->property("checked").toBool());
-        QCOMPARE(app.context->holder<SettingsStore>().getBool(QString::fromLatin1(prefkeys::kTelemetryEnabled)), true);
-        QVERIFY(app.context->holder<CrashReporter>().isCollectionEnabled());
-        QVERIFY(app.context->holder<AnalyticsClient>().isCollectionEnabled());
+        QCOMPARE(app.context->settingsStore().getBool(QString::fromLatin1(prefkeys::kTelemetryEnabled)), true);
+        QVERIFY(app.context->crashReporter().isCollectionEnabled());
+        QVERIFY(app.context->analyticsClient().isCollectionEnabled());
         QCOMPARE(seen, QStringList{"1 1 1 1"});
         app.play(200ms); // the switch's slide
         QVERIFY(app.driver().screenshot(QStringLiteral("settings-telemetry-on")));
 
         // The explanation is part of the switch.
         QVERIFY(app.driver().click(name));
-        QTRY_VERIFY(!app.context->holder<TelemetryEnabled>().value());
+        QTRY_VERIFY(!app.context->telemetryEnabled().value());
         QVERIFY(!toggle->property("checked").toBool());
-        QCOMPARE(app.context->holder<SettingsStore>().getBool(QString::fromLatin1(prefkeys::kTelemetryEnabled)), false);
-        QVERIFY(!app.context->holder<CrashReporter>().isCollectionEnabled());
+        QCOMPARE(app.context->settingsStore().getBool(QString::fromLatin1(prefkeys::kTelemetryEnabled)), false);
+        QVERIFY(!app.context->crashReporter().isCollectionEnabled());
         QCOMPARE(seen, (QStringList{"1 1 1 1", "0 0 0 0"}));
 
         const QString logging = QStringLiteral(
             "Enable test logging. This will show test cases, steps, and results in the Logs tab.");
         QVERIFY(app.driver().click(logging));
-        QVERIFY(app.context->holder<LoggingEnabled>().value());
+        QVERIFY(app.context->loggingEnabled().value());
         QVERIFY(app.byObjectName(QStringLiteral("loggingSwitch"))->property("checked").toBool());
     }
 
@@ -394,16 +394,16 @@ private slots:
         app.dialogs->enqueueCancel();
         QVERIFY(app.driver().click(QStringLiteral("Browse")));
         QTRY_COMPARE(app.dialogs->requests().size(), 1);
-        QCOMPARE(app.context->holder<FlutterSdkPath>().valueOrEmpty(), demoSdkPath());
+        QCOMPARE(app.context->flutterSdkPath().valueOrEmpty(), demoSdkPath());
 
         app.dialogs->enqueuePath(QStringLiteral("/opt/flutter"));
         QVERIFY(app.driver().click(QStringLiteral("Browse")));
-        QTRY_COMPARE(app.context->holder<FlutterSdkPath>().valueOrEmpty(), QStringLiteral("/opt/flutter"));
+        QTRY_COMPARE(app.context->flutterSdkPath().valueOrEmpty(), QStringLiteral("/opt/flutter"));
         QCOMPARE(app.property("Flutter SDK Path", "text").toString(), QStringLiteral("/opt/flutter"));
         const auto &request = app.dialogs->requests().constLast();
         QCOMPARE(request.kind, QueuedFileDialogs::Kind::chooseDirectory);
         QCOMPARE(request.proposedName, QString());
-        QCOMPARE(app.context->holder<SettingsStore>().getString(QString::fromLatin1(prefkeys::kFlutterSdkPath)),
+        QCOMPARE(app.context->settingsStore().getString(QString::fromLatin1(prefkeys::kFlutterSdkPath)),
                  QStringLiteral("/opt/flutter"));
     }
 };

@@ -29,8 +29,8 @@ private slots:
     void livesInTheConventionalPlace()
     {
         tevra::testing::TemporarySettings settings;
-        auto context = tevra::testing::makeTestContext();
-        auto &store = context->holder<SettingsStore>();
+        auto context = tevra::testing::makeTestProgram();
+        auto &store = context->settingsStore();
         QCOMPARE(store.fileName(), settings.settingsFile());
     }
 

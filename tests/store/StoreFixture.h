@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "core/AppContext.h"
+#include "app/Program.h"
 #include "core/SettingHolders.h"
 #include "core/SettingsStore.h"
 #include "logging/LogStore.h"
@@ -23,15 +23,17 @@ namespace tevra::testing {
 // test logging on, as the app has it once the user switched logging on.
 struct StoreFixture {
     TemporarySettings settings;
-    std::unique_ptr<AppContext> context = makeTestContext();
+    std::unique_ptr<Program> context = makeTestProgram();
 
     explicit StoreFixture(const std::optional<QString> &storedDocument = std::nullopt)
     {
         if (storedDocument)
             writeStoredDocument(*storedDocument);
-        await(context->holder<SettingsStore>().load());
-        context->holder<LoggingEnabled>().toggle();
-        context->holder<LogStore>().setConsoleWriter([](std::string_view) {});
+        // Recording before the preferences load, so what the store tells of
+        // the document it reads is kept.
+        context->loggingEnabled().toggle();
+        context->logStore().setConsoleWriter([](std::string_view) {});
+        await(context->settingsStore().load());
     }
 
     // What an earlier run left under the document's key.
@@ -43,18 +45,18 @@ struct StoreFixture {
     }
 
     VirtualClock &clock() { return static_cast<VirtualClock &>(context->clock()); }
-    RootNavigator &navigator() { return context->holder<RootNavigator>(); }
-    LogStore &log() { return context->holder<LogStore>(); }
+    RootNavigator &navigator() { return context->rootNavigator(); }
+    LogStore &log() { return context->logStore(); }
 
     QStringList logMessages() const
     {
         QStringList messages;
-        for (const LogEntry &entry : context->holder<LogStore>().history())
+        for (const LogEntry &entry : context->logStore().history())
             messages.append(entry.message.value_or(QStringLiteral("null")));
         return messages;
     }
 
-    const LogEntry &lastLogEntry() const { return context->holder<LogStore>().history().back(); }
+    const LogEntry &lastLogEntry() const { return context->logStore().history().back(); }
 
     // The sheets open now, bottom first, as "title: message".
     QStringList openSheets()

@@ -4,7 +4,7 @@
 //   store_quit_helper <settings file> quit <title>
 //     Adds a test case, lets it be written, marks it passed (a run's status
 //     change, which waits for the save delay) and quits at once: the event
-//     loop returns, then the context and its holders go. Prints "pending"
+//     loop returns, then the store and what it uses go. Prints "pending"
 //     when the file did not yet hold the status as the loop returned,
 //     "written" when it did.
 //   store_quit_helper <settings file> kill <operation>
@@ -22,8 +22,10 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/AppContext.h"
+#include "core/Clock.h"
+#include "core/SettingHolders.h"
 #include "core/SettingsStore.h"
+#include "logging/LogStore.h"
 #include "store/TestCaseStore.h"
 #include "UserOperations.h"
 
@@ -36,10 +38,14 @@ int main(int argc, char **argv)
     const QString mode = QString::fromLocal8Bit(argv[2]);
     const QString argument = QString::fromLocal8Bit(argv[3]);
 
-    tevra::AppContext context(std::make_unique<tevra::SystemClock>());
-    auto &settings = context.install(std::make_unique<tevra::SettingsStore>(file));
+    // The parts the store uses, as the application builds them.
+    tevra::SystemClock clock;
+    tevra::SettingsStore settings(file);
+    tevra::LoggingEnabled logging;
+    tevra::TelemetryEnabled telemetry(settings);
+    tevra::LogStore log(logging, telemetry);
+    tevra::TestCaseStore store(settings, log, clock);
     QCoro::waitFor(settings.load());
-    auto &store = context.holder<tevra::TestCaseStore>();
 
     if (mode == QLatin1String("kill")) {
         store.selectTestCase(store.testCases().constFirst());

@@ -28,7 +28,7 @@ struct Fixture : StoreFixture {
 
     TestCaseStore &store()
     {
-        TestCaseStore &s = context->holder<TestCaseStore>();
+        TestCaseStore &s = context->testCaseStore();
         if (!testers) {
             testers = std::make_unique<std::pair<QAbstractItemModelTester, QAbstractItemModelTester>>(
                 std::piecewise_construct,
@@ -377,7 +377,7 @@ private slots:
         f.store().setStepStatus(testCase.testCaseId(), testCase.steps()[0].stepId(), TevraTestStepStatus::success);
         f.store().setStepStatus(testCase.testCaseId(), testCase.steps()[1].stepId(), TevraTestStepStatus::error);
         f.store().setTestCaseStatus(testCase.testCaseId(), TevraTestCaseStatus::error);
-        f.context->holder<RunSucceeded>().set(true);
+        f.context->runSucceeded().set(true);
         const QList<TestCase> saved = f.storedTestCases();
         QSignalSpy stepRows(f.store().stepModel(), &QAbstractItemModel::dataChanged);
 
@@ -387,7 +387,7 @@ private slots:
         for (const TestStep &step : reset.steps())
             QCOMPARE(step.status(), TevraTestStepStatus::none);
         QCOMPARE(f.store().testCases().last(), reset);
-        QVERIFY(!f.context->holder<RunSucceeded>().value());
+        QVERIFY(!f.context->runSucceeded().value());
         QCOMPARE(stepRows.size(), 2);
         QCOMPARE(f.storedTestCases(), saved);
     }
@@ -407,12 +407,12 @@ private slots:
         Fixture f;
         const TestCase testCase = f.selectedWithSteps(1);
         f.store().setTestCaseStatus(testCase.testCaseId(), TevraTestCaseStatus::error);
-        f.context->holder<RunSucceeded>().set(true);
-        const int sheet = openNotificationSheet(*f.context, ErrorNotification{QStringLiteral("T"), QStringLiteral("M")});
+        f.context->runSucceeded().set(true);
+        const int sheet = openNotificationSheet(f.context->rootNavigator(), f.context->testCaseStore(), ErrorNotification{QStringLiteral("T"), QStringLiteral("M")});
         f.navigator().trigger(sheet, QStringLiteral("dismiss"));
         QVERIFY(f.openSheets().isEmpty());
         QCOMPARE(f.store().selectedTestCase()->status(), TevraTestCaseStatus::none);
-        QVERIFY(!f.context->holder<RunSucceeded>().value());
+        QVERIFY(!f.context->runSucceeded().value());
     }
 
     // ---- what the views see ----
@@ -422,7 +422,7 @@ private slots:
         Fixture f;
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         QQmlEngine engine;
-        f.context->attachTo(engine);
+        f.context->provideTo(engine);
         QQmlComponent component(&engine);
         component.setData("import QtQml\nimport TevraTests\nQtObject {\n"
                           "  property int count: TestCaseListScreen.testCaseCount\n"
@@ -442,7 +442,7 @@ private slots:
         for (int i = 1; i < SettingsLimits::kMaxTestCases; ++i)
             f.add(QStringLiteral("Case %1").arg(i));
         QVERIFY(!object->property("canAdd").toBool());
-        f.context->holder<RunSucceeded>().set(true);
+        f.context->runSucceeded().set(true);
         QVERIFY(object->property("succeeded").toBool());
     }
 
@@ -451,7 +451,7 @@ private slots:
         Fixture f;
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         QQmlEngine engine;
-        f.context->attachTo(engine);
+        f.context->provideTo(engine);
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/TevraTests/ImportExportProgressSheet.qml")));
         std::unique_ptr<QObject> sheet(component.createWithInitialProperties(
             {{QStringLiteral("title"), QStringLiteral("Importing Test Case")},
@@ -473,10 +473,10 @@ private slots:
         const QList<TestCase> written = f.store().testCases();
         f.letSavesFallDue();
 
-        auto restarted = testing::makeTestContext();
-        testing::await(restarted->holder<SettingsStore>().load());
-        QCOMPARE(restarted->holder<TestCaseStore>().testCases(), written);
-        QVERIFY(restarted->holder<RootNavigator>().sheets()->entries().isEmpty());
+        auto restarted = testing::makeTestProgram();
+        testing::await(restarted->settingsStore().load());
+        QCOMPARE(restarted->testCaseStore().testCases(), written);
+        QVERIFY(restarted->rootNavigator().sheets()->entries().isEmpty());
     }
 
     void aRunsStatusChangesAreWrittenOnceAfterTheDelay()
@@ -623,15 +623,16 @@ private slots:
         QFile blocker(settings.path() + QStringLiteral("/not-a-folder"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        auto context = testing::makeTestContext();
-        context->install(std::make_unique<SettingsStore>(blocker.fileName() + QStringLiteral("/prefs.ini")));
-        testing::await(context->holder<SettingsStore>().load());
-        context->holder<LoggingEnabled>().toggle();
-        context->holder<LogStore>().setConsoleWriter([](std::string_view) {});
-        TestCaseStore &store = context->holder<TestCaseStore>();
+        auto context = testing::makeTestProgram([&blocker](ProgramOptions &chosen) {
+            chosen.preferencesFile = blocker.fileName() + QStringLiteral("/prefs.ini");
+        });
+        testing::await(context->settingsStore().load());
+        context->loggingEnabled().toggle();
+        context->logStore().setConsoleWriter([](std::string_view) {});
+        TestCaseStore &store = context->testCaseStore();
         store.addTestCase(QStringLiteral("Kept in memory"), QString());
         static_cast<VirtualClock &>(context->clock()).advance(TestCaseStore::kSaveDelay);
-        const auto &history = context->holder<LogStore>().history();
+        const auto &history = context->logStore().history();
         QTRY_VERIFY(history.back().message->startsWith(QStringLiteral("Failed to save test cases: ")));
         QCOMPARE(history.back().level, LogLevel::error);
         QCOMPARE(store.testCaseCount(), 1);
@@ -656,10 +657,10 @@ private slots:
         // tells nothing and keeps nothing.
         QVERIFY(f.storedTestCases().isEmpty());
         QCOMPARE(f.storedText(QString::fromLatin1(prefkeys::kSavedTestCases)), QStringLiteral("[]"));
-        auto restarted = testing::makeTestContext();
-        testing::await(restarted->holder<SettingsStore>().load());
-        QVERIFY(restarted->holder<TestCaseStore>().rescueKey().isEmpty());
-        QVERIFY(restarted->holder<RootNavigator>().sheets()->entries().isEmpty());
+        auto restarted = testing::makeTestProgram();
+        testing::await(restarted->settingsStore().load());
+        QVERIFY(restarted->testCaseStore().rescueKey().isEmpty());
+        QVERIFY(restarted->rootNavigator().sheets()->entries().isEmpty());
 
         // Saves replace the document, not the kept copy.
         f.add(QStringLiteral("After"));
@@ -674,9 +675,9 @@ private slots:
         QCoreApplication::processEvents();
         f.writeStoredDocument(QStringLiteral("second broken"));
 
-        auto restarted = testing::makeTestContext();
-        testing::await(restarted->holder<SettingsStore>().load());
-        TestCaseStore &store = restarted->holder<TestCaseStore>();
+        auto restarted = testing::makeTestProgram();
+        testing::await(restarted->settingsStore().load());
+        TestCaseStore &store = restarted->testCaseStore();
         QCOMPARE(store.rescueKey(), QStringLiteral("tevra_saved_test_cases_unreadable_2"));
         QCOMPARE(f.storedText(QStringLiteral("tevra_saved_test_cases_unreadable")), QStringLiteral("first broken"));
         QCOMPARE(f.storedText(QStringLiteral("tevra_saved_test_cases_unreadable_2")), QStringLiteral("second broken"));

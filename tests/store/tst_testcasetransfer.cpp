@@ -43,8 +43,7 @@ struct Fixture : testing::StoreFixture {
     QStringList timeline;
 
     Fixture()
-        : dialogs(static_cast<QueuedFileDialogs &>(
-            context->install<FileDialogs>(std::make_unique<QueuedFileDialogs>(*context))))
+        : dialogs(testing::queuedDialogs(*context))
     {
         QObject::connect(&navigator(), &RootNavigator::sheetOpened, &navigator(),
                          [this](int sheetId) { note(QStringLiteral("open"), sheetId); });
@@ -71,7 +70,7 @@ struct Fixture : testing::StoreFixture {
         timeline.append(QStringLiteral("%1 %2 %3").arg(now()).arg(what, text));
     }
 
-    TestCaseStore &store() { return context->holder<TestCaseStore>(); }
+    TestCaseStore &store() { return context->testCaseStore(); }
     QString filePath(const QString &name) const { return files.filePath(name); }
 
     void run(QCoro::Task<> flow)
@@ -79,8 +78,8 @@ struct Fixture : testing::StoreFixture {
         clock().runUntilIdle();
         testing::await(std::move(flow));
     }
-    void exportCase(const TestCase &testCase) { run(exportTestCase(*context, testCase)); }
-    void importCase() { run(importTestCase(*context)); }
+    void exportCase(const TestCase &testCase) { run(exportTestCase(context->testCaseTransfer().parts(), testCase)); }
+    void importCase() { run(importTestCase(context->testCaseTransfer().parts())); }
 
     // Imports `contents` as a file; the error sheet's message when it fails.
     std::optional<QString> importFailure(const QByteArray &contents)
@@ -205,7 +204,7 @@ private slots:
     {
         Fixture f;
         f.dialogs.enqueueCancel();
-        auto flow = exportTestCase(*f.context, sampleTestCase());
+        auto flow = exportTestCase(f.context->testCaseTransfer().parts(), sampleTestCase());
         const SheetStack::Entry progress = f.navigator().sheets()->entries().first();
         QCOMPARE(progress.content.component, QStringLiteral("ImportExportProgressSheet"));
         QCOMPARE(progress.content.properties.value(QStringLiteral("animation")).toString(), QStringLiteral("export"));

@@ -17,7 +17,7 @@
 
 #include "app/AppRuntime.h"
 #include "app/Startup.h"
-#include "core/AppContext.h"
+#include "app/Program.h"
 #include "core/Clock.h"
 #include "core/SettingHolders.h"
 #include "core/SettingsStore.h"
@@ -34,9 +34,9 @@ namespace tevra::testing {
 // What a GUI test asks of its window before it is built (the fields are
 // named where they are given: Setup{.dark = true}).
 struct AppWindowSetup {
-    // Installs holders in place of the ones the context would build
-    // (start-up options, queued file dialogs, a documentation opener).
-    std::function<void(AppContext &)> install{};
+    // Picks variants before anything is built (start-up options, queued
+    // file dialogs, a documentation opener).
+    std::function<void(ProgramOptions &)> configure{};
     // Light or dark; none follows the desktop.
     std::optional<bool> dark{};
     // Off when the test runs start-up itself, which does both.
@@ -46,13 +46,12 @@ struct AppWindowSetup {
     bool consentAnswered = true;
     bool findScenes = true;
     // After the preferences are loaded, before the engine is built.
-    std::function<void(AppContext &)> prepare{};
+    std::function<void(Program &)> prepare{};
 };
 
 // The app's real window on virtual time, built the way every GUI test
-// builds it: a test context, whose clock also drives the window's
-// animations; the holders the test puts in place before
-// anything reads them; the light or dark look; the preferences loaded and
+// builds it: the application's objects with the variants the test chose,
+// whose clock also drives the window's animations; the light or dark look; the preferences loaded and
 // the animation scenes found (as start-up does before anything shows); then
 // the runtime with its QML engine. The window itself comes with show().
 class AppWindow {
@@ -61,7 +60,7 @@ public:
 
     AppWindow() : AppWindow(Setup{}) {}
     explicit AppWindow(Setup setup)
-        : context(makeTestContext()), animations(std::make_unique<ClockAnimationDriver>(context->clock()))
+        : context(makeTestProgram(setup.configure)), animations(std::make_unique<ClockAnimationDriver>(context->clock()))
     {
         animations->install();
         // While the test waits in the event loop for something the window
@@ -73,18 +72,16 @@ public:
                 animations->playFrameOutsideClock();
         });
         m_waitingFrames.start();
-        if (setup.install)
-            setup.install(*context);
-        context->holder<Appearance>().setOverride(setup.dark);
+        context->appearance().setOverride(setup.dark);
         if (setup.loadPreferences) {
-            await(context->holder<SettingsStore>().load());
+            await(context->settingsStore().load());
             if (setup.consentAnswered)
-                await(context->holder<ShowAnalyticsConsent>().disable());
+                await(context->showAnalyticsConsent().disable());
         }
         if (setup.prepare)
             setup.prepare(*context);
         if (setup.findScenes)
-            QCoro::waitFor(context->holder<AnimationRuntime>().initialize());
+            QCoro::waitFor(context->animationRuntime().initialize());
         runtime = std::make_unique<AppRuntime>(*context);
     }
     ~AppWindow()
@@ -112,8 +109,8 @@ public:
     // Runs start-up and waits until the app is past its logo and splash.
     bool startApp()
     {
-        context->holder<AppStartup>().start();
-        return QTest::qWaitFor([this] { return context->holder<AppStartup>().isRunning(); });
+        context->appStartup().start();
+        return QTest::qWaitFor([this] { return context->appStartup().isRunning(); });
     }
 
     // Lets `span` of virtual time pass a frame at a time, as a user would
@@ -141,7 +138,7 @@ public:
 
     QQuickWindow *window() const { return runtime->window(); }
     QuickDriver driver() const { return QuickDriver(runtime->window()); }
-    RootNavigator &navigator() { return context->holder<RootNavigator>(); }
+    RootNavigator &navigator() { return context->rootNavigator(); }
     VirtualClock &clock() { return static_cast<VirtualClock &>(context->clock()); }
 
     bool waitForObject(const QString &objectName)
@@ -178,7 +175,7 @@ private:
 
 public:
 
-    std::unique_ptr<AppContext> context;
+    std::unique_ptr<Program> context;
     std::unique_ptr<ClockAnimationDriver> animations;
     std::unique_ptr<AppRuntime> runtime;
 };

@@ -6,12 +6,11 @@
 
 #include <memory>
 
-#include "app/AppRuntime.h"
-#include "core/AppContext.h"
+#include <functional>
+
+#include "app/Program.h"
 #include "core/Clock.h"
-#include "telemetry/TelemetryService.h"
-#include "telemetry/TelemetrySettings.h"
-#include "ui/sheets/ReportSheets.h"
+#include "core/FileDialogs.h"
 
 namespace tevra::testing {
 
@@ -42,14 +41,24 @@ private:
     QByteArray m_oldHome;
 };
 
-// An app context on virtual time, as every test that needs holders uses,
-// with the logic parts' reports followed as in the app: shown as sheets
-// and passed on to telemetry.
-inline std::unique_ptr<AppContext> makeTestContext()
+// The application's objects on virtual time, as every test that needs them
+// uses, wired as in the app (reports shown as sheets and passed on to
+// telemetry), with file dialogs the test answers (queuedDialogs());
+// `configure` picks variants before anything is built.
+inline std::unique_ptr<Program> makeTestProgram(const std::function<void(ProgramOptions &)> &configure = {})
 {
-    auto context = std::make_unique<AppContext>(std::make_unique<VirtualClock>());
-    followReports(*context);
-    return context;
+    ProgramOptions options;
+    options.clock = std::make_unique<VirtualClock>();
+    options.fileDialogs = std::make_unique<QueuedFileDialogs>();
+    if (configure)
+        configure(options);
+    return std::make_unique<Program>(std::move(options));
+}
+
+// The dialogs of a program made by makeTestProgram.
+inline QueuedFileDialogs &queuedDialogs(const Program &program)
+{
+    return static_cast<QueuedFileDialogs &>(program.fileDialogs());
 }
 
 } // namespace tevra::testing

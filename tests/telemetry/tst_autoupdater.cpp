@@ -38,37 +38,37 @@ private slots:
     void configuresChecksAndSchedulesThenLogsSuccess()
     {
         testing::TemporarySettings settings;
-        auto context = testing::makeTestContext();
-        testing::await(context->holder<SettingsStore>().load());
-        context->holder<LoggingEnabled>().toggle();
-        LogStore &log = context->holder<LogStore>();
+        auto context = testing::makeTestProgram();
+        testing::await(context->settingsStore().load());
+        context->loggingEnabled().toggle();
+        LogStore &log = context->logStore();
         log.setConsoleWriter([](std::string_view) {});
 
         FeedServer server;
         server.publish(fixture("newer-release.xml"));
-        testing::await(initializeAutoUpdater(*context, server.feedUrl()));
+        testing::await(initializeAutoUpdater(context->logStore(), context->updateComponent(), server.feedUrl()));
 
         QVERIFY(messages(log).contains(QStringLiteral("Auto updater initialized and checking for updates")));
         QTRY_COMPARE(server.requestCount(), 1);
-        QTRY_VERIFY(context->holder<UpdateComponent>().updateAvailable());
+        QTRY_VERIFY(context->updateComponent().updateAvailable());
     }
 
     void aRejectedFeedSkipsTheRestAndLogsTheFailure()
     {
         testing::TemporarySettings settings;
-        auto context = testing::makeTestContext();
-        testing::await(context->holder<SettingsStore>().load());
-        context->holder<LoggingEnabled>().toggle();
-        LogStore &log = context->holder<LogStore>();
+        auto context = testing::makeTestProgram();
+        testing::await(context->settingsStore().load());
+        context->loggingEnabled().toggle();
+        LogStore &log = context->logStore();
         log.setConsoleWriter([](std::string_view) {});
 
-        testing::await(initializeAutoUpdater(*context, QUrl(QStringLiteral("not a feed"))));
+        testing::await(initializeAutoUpdater(context->logStore(), context->updateComponent(), QUrl(QStringLiteral("not a feed"))));
 
         QCOMPARE(messages(log), QStringList{"Failed to initialize auto updater"});
         const LogEntry &entry = log.history().back();
         QCOMPARE(entry.level, LogLevel::error);
         QVERIFY(entry.exception.has_value());
-        QVERIFY(!context->holder<UpdateComponent>().checking());
+        QVERIFY(!context->updateComponent().checking());
     }
 
     // A check that fails (no network, a broken feed) is the component's
@@ -77,23 +77,22 @@ private slots:
     void aFailingCheckWritesNoLogEntryAndNoEvent()
     {
         testing::TemporarySettings settings;
-        auto context = testing::makeTestContext();
         AnalyticsConfig analyticsConfig;
         analyticsConfig.endpoint = QUrl(QStringLiteral("http://127.0.0.1:9"));
         analyticsConfig.apiSecret = QStringLiteral("secret");
         analyticsConfig.appId = QStringLiteral("1:1234:ios:abcdef");
         analyticsConfig.dataFolder = settings.dataFolder();
-        auto &analytics = static_cast<AnalyticsClient &>(
-            context->install(std::make_unique<AnalyticsClient>(analyticsConfig, context->clock())));
-        testing::await(context->holder<SettingsStore>().load());
-        testing::await(context->holder<TelemetryEnabled>().set(true));
-        context->holder<LoggingEnabled>().toggle();
-        LogStore &log = context->holder<LogStore>();
+        auto context = testing::makeTestProgram([&](ProgramOptions &chosen) { chosen.analytics = analyticsConfig; });
+        AnalyticsClient &analytics = context->analyticsClient();
+        testing::await(context->settingsStore().load());
+        testing::await(context->telemetryEnabled().set(true));
+        context->loggingEnabled().toggle();
+        LogStore &log = context->logStore();
         log.setConsoleWriter([](std::string_view) {});
 
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Auto updater error: Update check failed")));
-        testing::await(initializeAutoUpdater(*context, refusingFeedUrl()));
-        QTRY_VERIFY(!context->holder<UpdateComponent>().checking());
+        testing::await(initializeAutoUpdater(context->logStore(), context->updateComponent(), refusingFeedUrl()));
+        QTRY_VERIFY(!context->updateComponent().checking());
         QCoreApplication::processEvents();
 
         QCOMPARE(messages(log), QStringList{"Auto updater initialized and checking for updates"});

@@ -40,7 +40,7 @@ private:
     std::unique_ptr<FeedServer> m_server;
     BrowserRecorder m_browser;
 
-    UpdateComponent &updater() { return m_window->context->holder<UpdateComponent>(); }
+    UpdateComponent &updater() { return m_window->context->updateComponent(); }
     QQuickWindow *window() { return m_window->runtime->window(); }
 
     QObject *find(const char *objectName) { return window()->findChild<QObject *>(QLatin1String(objectName)); }

@@ -4,15 +4,15 @@
 #include <QRegularExpression>
 #include <QWindow>
 
-#include "core/AppContext.h"
+#include "ui/controls/QmlBackends.h"
 
 namespace tevra {
 
-AnimationRuntime::AnimationRuntime(AppContext &) {}
+AnimationRuntime::AnimationRuntime(QObject *parent) : QObject(parent) {}
 
 AnimationRuntime *AnimationRuntime::create(QQmlEngine *engine, QJSEngine *)
 {
-    return AppContext::singletonFor<AnimationRuntime>(engine);
+    return backendNamed<AnimationRuntime>(engine, "AnimationRuntime");
 }
 
 QCoro::Task<bool> AnimationRuntime::initialize()

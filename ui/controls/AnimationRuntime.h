@@ -12,8 +12,6 @@ class QWindow;
 
 namespace tevra {
 
-class AppContext;
-
 // Plays the application's animations. Each artboard is a QML scene under
 // assets/anims/ named after it; a scene drives its state machine through an
 // AnimationController. The runtime is initialised once per run, and every
@@ -29,7 +27,9 @@ class AnimationRuntime : public QObject {
     Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
     Q_PROPERTY(bool playing READ isPlaying NOTIFY playingChanged)
 public:
-    explicit AnimationRuntime(AppContext &context);
+    // No default parent: a default-constructible singleton would be built by
+    // Qt 6.4 itself rather than taken from the objects provided to the engine.
+    explicit AnimationRuntime(QObject *parent);
     static AnimationRuntime *create(QQmlEngine *engine, QJSEngine *);
 
     // Completes with whether the scenes can be played; runs its work once.

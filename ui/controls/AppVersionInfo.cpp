@@ -3,11 +3,11 @@
 #include <QCoreApplication>
 
 #include "BuildInfo.h"
-#include "core/AppContext.h"
+#include "ui/controls/QmlBackends.h"
 
 namespace tevra {
 
-AppVersionInfo::AppVersionInfo(AppContext &)
+AppVersionInfo::AppVersionInfo(QObject *parent) : QObject(parent)
 {
     // The package information arrives on a later turn of the event loop, as
     // it would from the platform.
@@ -16,7 +16,7 @@ AppVersionInfo::AppVersionInfo(AppContext &)
 
 AppVersionInfo *AppVersionInfo::create(QQmlEngine *engine, QJSEngine *)
 {
-    return AppContext::singletonFor<AppVersionInfo>(engine);
+    return backendNamed<AppVersionInfo>(engine, "AppVersionInfo");
 }
 
 void AppVersionInfo::load()

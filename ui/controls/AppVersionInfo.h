@@ -5,8 +5,6 @@
 
 namespace tevra {
 
-class AppContext;
-
 // The running application's build number and version, read once from its
 // package information. The label is empty while loading or when the
 // information is missing.
@@ -22,7 +20,9 @@ public:
     enum class State { loading, data, error };
     Q_ENUM(State)
 
-    explicit AppVersionInfo(AppContext &context);
+    // No default parent: a default-constructible singleton would be built by
+    // Qt 6.4 itself rather than taken from the objects provided to the engine.
+    explicit AppVersionInfo(QObject *parent);
     static AppVersionInfo *create(QQmlEngine *engine, QJSEngine *);
 
     State state() const { return m_state; }

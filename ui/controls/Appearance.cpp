@@ -4,11 +4,11 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-#include "core/AppContext.h"
+#include "ui/controls/QmlBackends.h"
 
 namespace tevra {
 
-Appearance::Appearance(AppContext &) : m_dark(systemIsDark())
+Appearance::Appearance(QObject *parent) : QObject(parent), m_dark(systemIsDark())
 {
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(this);
@@ -16,7 +16,7 @@ Appearance::Appearance(AppContext &) : m_dark(systemIsDark())
 
 Appearance *Appearance::create(QQmlEngine *engine, QJSEngine *)
 {
-    return AppContext::singletonFor<Appearance>(engine);
+    return backendNamed<Appearance>(engine, "Appearance");
 }
 
 bool Appearance::isDark() const

@@ -7,8 +7,6 @@
 
 namespace tevra {
 
-class AppContext;
-
 // Whether the operating system shows the light or the dark appearance; the
 // application picks its first theme for light and its second for dark.
 // Read from the platform's palette and followed when it changes.
@@ -18,7 +16,9 @@ class Appearance : public QObject {
     QML_SINGLETON
     Q_PROPERTY(bool dark READ isDark NOTIFY darkChanged)
 public:
-    explicit Appearance(AppContext &context);
+    // No default parent: a default-constructible singleton would be built by
+    // Qt 6.4 itself rather than taken from the objects provided to the engine.
+    explicit Appearance(QObject *parent);
     static Appearance *create(QQmlEngine *engine, QJSEngine *);
 
     bool isDark() const;

@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <QSvgRenderer>
 
-#include "core/AppContext.h"
+#include "ui/controls/QmlBackends.h"
 
 namespace tevra {
 
@@ -59,11 +59,11 @@ QImage TintedIconProvider::requestImage(const QString &id, QSize *size, const QS
     return image;
 }
 
-Icons::Icons(AppContext &) {}
+Icons::Icons(QObject *parent) : QObject(parent) {}
 
 Icons *Icons::create(QQmlEngine *engine, QJSEngine *)
 {
-    return AppContext::singletonFor<Icons>(engine);
+    return backendNamed<Icons>(engine, "Icons");
 }
 
 QUrl Icons::tinted(const QString &name, const QColor &color)

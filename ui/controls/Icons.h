@@ -8,8 +8,6 @@
 
 namespace tevra {
 
-class AppContext;
-
 // Draws the icon images (assets/imgs/<name>.svg) at the asked size, tinted
 // with one colour over every opaque pixel. Image ids are "<name>/<rrggbb>" or
 // "<name>/<aarrggbb>".
@@ -28,7 +26,9 @@ class Icons : public QObject {
     QML_ELEMENT
     QML_SINGLETON
 public:
-    explicit Icons(AppContext &context);
+    // No default parent: a default-constructible singleton would be built by
+    // Qt 6.4 itself rather than taken from the objects provided to the engine.
+    explicit Icons(QObject *parent);
     static Icons *create(QQmlEngine *engine, QJSEngine *);
 
     // The image URL of icon `name` tinted with `color`.

@@ -1,10 +1,7 @@
 #include "ui/details/StepEditor.h"
 
-#include <QJSEngine>
-#include <QPointer>
 #include <QRegularExpression>
 
-#include "core/AppContext.h"
 #include "model/Combinations.h"
 #include "model/NumberText.h"
 #include "model/StepIcons.h"
@@ -567,26 +564,11 @@ void StepEditor::updateCanSave()
     Q_EMIT canSaveChanged();
 }
 
-int openStepEditor(AppContext &context)
+int openStepEditor(RootNavigator &navigator, TestCaseStore &store, TapLocationMemory &tapLocation)
 {
-    RootNavigator &navigator = context.holder<RootNavigator>();
-    // The editor goes once the dialog has closed, after the dialog's items,
-    // which still read it while they go. The navigator keeps it should the
-    // program end with the dialog open.
-    auto *editor = new StepEditor(context.holder<TestCaseStore>(), context.holder<TapLocationMemory>(), &navigator);
-    QJSEngine::setObjectOwnership(editor, QJSEngine::CppOwnership);
-    const QPointer<StepEditor> guarded(editor);
-    SheetContent content;
-    content.component = QStringLiteral("StepEditorDialog");
-    content.properties.insert(QStringLiteral("editor"), QVariant::fromValue(editor));
-    content.actions.insert(QStringLiteral("save"), [&navigator, guarded](int sheetId) {
-        if (guarded && guarded->save())
-            navigator.closeSheet(sheetId);
-    });
-    return showAdaptiveDialog(context, std::move(content), 0.5, [guarded] {
-        if (guarded)
-            guarded->deleteLater();
-    });
+    auto *editor = new StepEditor(store, tapLocation);
+    return showDialogWithBackend(navigator, QStringLiteral("StepEditorDialog"), QStringLiteral("editor"), editor,
+                                 [editor] { return editor->save(); });
 }
 
 } // namespace tevra

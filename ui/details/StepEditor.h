@@ -10,7 +10,7 @@
 
 namespace tevra {
 
-class AppContext;
+class RootNavigator;
 class TestCaseStore;
 
 // Which form the step editor shows below its selectors.
@@ -45,7 +45,7 @@ bool canSaveStep(const StepEditorState &state);
 class TapLocationMemory : public QObject {
     Q_OBJECT
 public:
-    explicit TapLocationMemory(AppContext &) {}
+    explicit TapLocationMemory(QObject *parent = nullptr) : QObject(parent) {}
 
     QString xText = QStringLiteral("0.0");
     QString yText = QStringLiteral("0.0");
@@ -153,8 +153,9 @@ private:
     bool m_canSave = false;
 };
 
-// "Add Test Step": presents the dialog with an editor of its own, which goes
-// once the dialog has closed in any way. Returns the dialog's sheet id.
-int openStepEditor(AppContext &context);
+// "Add Test Step": presents the dialog on `navigator` with an editor of its
+// own, which goes once the dialog has closed in any way; saving adds the
+// step to the store's selected test case. Returns the dialog's sheet id.
+int openStepEditor(RootNavigator &navigator, TestCaseStore &store, TapLocationMemory &tapLocation);
 
 } // namespace tevra

@@ -1,10 +1,10 @@
 #include "ui/details/TestCaseDetails.h"
 
 #include "connection/ConnectivityStatus.h"
-#include "core/AppContext.h"
 #include "runner/TestRunner.h"
 #include "store/TestCaseStore.h"
 #include "ui/controls/AnimationRuntime.h"
+#include "ui/controls/QmlBackends.h"
 #include "ui/details/StepEditor.h"
 #include "ui/shell/RootNavigator.h"
 #include "ui/testcases/RunSucceeded.h"
@@ -31,13 +31,6 @@ int reorderDropPosition(int from, double rowTop, double pitch, int count)
     return std::clamp(position, from + 1, count);
 }
 
-TestCaseDetails::TestCaseDetails(AppContext &context)
-    : TestCaseDetails(Parts{context, context.holder<TestCaseStore>(), context.holder<TestRunner>(),
-                            context.holder<CurrentConnectivity>(), context.holder<RootNavigator>(),
-                            context.holder<RunSucceeded>(), context.holder<AnimationRuntime>()})
-{
-}
-
 TestCaseDetails::TestCaseDetails(Parts parts) : m_parts(parts)
 {
     connect(&m_parts.store, &TestCaseStore::selectedTestCaseChanged, this, &TestCaseDetails::selectionChanged);
@@ -51,7 +44,7 @@ TestCaseDetails::TestCaseDetails(Parts parts) : m_parts(parts)
 
 TestCaseDetails *TestCaseDetails::create(QQmlEngine *engine, QJSEngine *)
 {
-    return AppContext::singletonFor<TestCaseDetails>(engine);
+    return backendNamed<TestCaseDetails>(engine, "TestCaseDetails");
 }
 
 QString TestCaseDetails::title() const
@@ -92,7 +85,7 @@ bool TestCaseDetails::animationsPlaying() const
 void TestCaseDetails::addStep()
 {
     if (canAddStep())
-        openStepEditor(m_parts.sheets);
+        openStepEditor(m_parts.navigator, m_parts.store, m_parts.tapLocation);
 }
 
 void TestCaseDetails::runSteps()
@@ -116,7 +109,7 @@ void TestCaseDetails::deleteStep(const QString &stepId)
         return;
     for (const TestStep &step : selected->steps()) {
         if (step.stepId() == stepId) {
-            confirmStepDeletion(m_parts.sheets, step);
+            confirmStepDeletion(m_parts.navigator, m_parts.store, step);
             return;
         }
     }

@@ -9,10 +9,10 @@
 namespace tevra {
 
 class AnimationRuntime;
-class AppContext;
 class CurrentConnectivity;
 class RootNavigator;
 class RunSucceeded;
+class TapLocationMemory;
 class TestCaseStore;
 class TestRunner;
 
@@ -40,17 +40,17 @@ class TestCaseDetails : public QObject {
     // Whether anyone can see the page's turning icons: the window is shown.
     Q_PROPERTY(bool animationsPlaying READ animationsPlaying NOTIFY animationsPlayingChanged)
 public:
-    // What the screen works with. Dialogs and sheets open through the context.
+    // What the screen works with. Dialogs and sheets open on the navigator.
     struct Parts {
-        AppContext &sheets;
         TestCaseStore &store;
         TestRunner &runner;
         CurrentConnectivity &connectivity;
         RootNavigator &navigator;
         RunSucceeded &runSucceeded;
         AnimationRuntime &animations;
+        // Where every step editor's tap location starts.
+        TapLocationMemory &tapLocation;
     };
-    explicit TestCaseDetails(AppContext &context);
     explicit TestCaseDetails(Parts parts);
     static TestCaseDetails *create(QQmlEngine *engine, QJSEngine *);
 

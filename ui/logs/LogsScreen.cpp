@@ -3,11 +3,11 @@
 #include <QDateTime>
 #include <QSaveFile>
 
-#include "core/AppContext.h"
 #include "core/Async.h"
 #include "core/FileDialogs.h"
 #include "core/SettingHolders.h"
 #include "logging/LogStore.h"
+#include "ui/controls/QmlBackends.h"
 #include "ui/sheets/NotificationSheets.h"
 
 namespace tevra {
@@ -35,22 +35,6 @@ void writeUtf8(const QString &path, const QString &text)
             QStringLiteral("Cannot write file, path = '%1' (%2)").arg(path, file.errorString()).toStdString());
 }
 
-void showExported(AppContext &context)
-{
-    BottomNotification done;
-    done.title = QStringLiteral("Logs Exported");
-    done.message = QStringLiteral("Logs exported successfully");
-    openNotificationSheet(context, done);
-}
-
-void showExportFailed(AppContext &context, const QString &errorText)
-{
-    openNotificationSheet(context,
-                          ErrorNotification{QStringLiteral("Failed to export logs"),
-                                            QStringLiteral("Failed to export logs: ") + errorText},
-                          false);
-}
-
 QString exceptionTextForm(const std::exception &error)
 {
     return QStringLiteral("Exception: ") + QString::fromUtf8(error.what());
@@ -63,75 +47,22 @@ QStringList logExtensions()
 
 } // namespace
 
-LogLevelFilter::LogLevelFilter(AppContext &) {}
-
-void LogLevelFilter::set(std::optional<LogLevel> level)
-{
-    if (m_value == level)
-        return;
-    m_value = level;
-    emit valueChanged();
-}
-
-int LogLevelFilter::index() const
-{
-    return m_value ? int(filterOrder().indexOf(*m_value)) + 1 : 0;
-}
-
-void LogLevelFilter::setIndex(int index)
-{
-    const QList<LogLevel> levels = filterOrder();
-    if (index <= 0 || index > levels.size())
-        set(std::nullopt);
-    else
-        set(levels[index - 1]);
-}
-
-QStringList LogLevelFilter::items()
-{
-    QStringList labels{QStringLiteral("All Logs")};
-    for (LogLevel level : filterOrder())
-        labels << levelName(level).toUpper();
-    return labels;
-}
-
-LogSearchText::LogSearchText(AppContext &) {}
-
-void LogSearchText::edit(const QString &text)
-{
-    if (m_fieldText != text) {
-        m_fieldText = text;
-        emit fieldTextChanged();
-    }
-    if (m_text != text) {
-        m_text = text;
-        emit textChanged();
-    }
-}
-
-void LogSearchText::clear()
-{
-    edit(QString());
-}
-
-VisibleLogEntries::VisibleLogEntries(AppContext &context)
-    : VisibleLogEntries(context.holder<LogStore>(), context.holder<LogLevelFilter>(), context.holder<LogSearchText>())
-{
-}
-
-VisibleLogEntries::VisibleLogEntries(LogStore &store, LogLevelFilter &level, LogSearchText &search)
-    : m_store(store), m_level(level), m_search(search)
+VisibleLogEntries::VisibleLogEntries(LogStore &store, QObject *parent) : QSortFilterProxyModel(parent), m_store(store)
 {
     setSourceModel(store.historyModel());
-    const auto refilter = [this] {
-        invalidateFilter();
-        emit countChanged();
-    };
-    connect(&level, &LogLevelFilter::valueChanged, this, refilter);
-    connect(&search, &LogSearchText::textChanged, this, refilter);
     connect(this, &QAbstractItemModel::rowsInserted, this, &VisibleLogEntries::countChanged);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &VisibleLogEntries::countChanged);
     connect(this, &QAbstractItemModel::modelReset, this, &VisibleLogEntries::countChanged);
+}
+
+void VisibleLogEntries::narrow(std::optional<LogLevel> level, const QString &search)
+{
+    if (level == m_level && search == m_search)
+        return;
+    m_level = level;
+    m_search = search;
+    invalidateFilter();
+    emit countChanged();
 }
 
 bool VisibleLogEntries::isVisible(const LogEntry &entry, std::optional<LogLevel> level, const QString &search)
@@ -146,28 +77,61 @@ bool VisibleLogEntries::isVisible(const LogEntry &entry, std::optional<LogLevel>
            entry.title.contains(search, Qt::CaseInsensitive);
 }
 
+QColor VisibleLogEntries::levelColor(std::optional<LogLevel> level)
+{
+    if (!level)
+        return QColor(255, 255, 255, 179);
+    switch (*level) {
+    case LogLevel::critical:
+        return QColor(0xE0, 0x4F, 0x8A);
+    case LogLevel::error:
+        return QColor(0xBB, 0x40, 0x40);
+    case LogLevel::warning:
+        return QColor(0xE6, 0xA2, 0x3C);
+    case LogLevel::info:
+        return QColor(0x41, 0x7D, 0xC4);
+    case LogLevel::debug:
+        return QColor(0x9C, 0x8C, 0xD9);
+    case LogLevel::verbose:
+        return QColor(255, 255, 255, 179);
+    }
+    return {};
+}
+
+QVariant VisibleLogEntries::data(const QModelIndex &index, int role) const
+{
+    if (role != LevelColorRole)
+        return QSortFilterProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    if (!source.isValid())
+        return {};
+    return levelColor(m_store.history()[std::size_t(source.row())].level);
+}
+
+QHash<int, QByteArray> VisibleLogEntries::roleNames() const
+{
+    QHash<int, QByteArray> names = QSortFilterProxyModel::roleNames();
+    names.insert(LevelColorRole, "levelColor");
+    return names;
+}
+
 bool VisibleLogEntries::filterAcceptsRow(int sourceRow, const QModelIndex &) const
 {
     const std::deque<LogEntry> &history = m_store.history();
     if (sourceRow < 0 || std::size_t(sourceRow) >= history.size())
         return false;
-    return isVisible(history[std::size_t(sourceRow)], m_level.value(), m_search.text());
+    return isVisible(history[std::size_t(sourceRow)], m_level, m_search);
 }
 
-LogsScreen::LogsScreen(AppContext &context)
-    : LogsScreen(Parts{context, context.holder<LogStore>(), context.holder<LoggingEnabled>(),
-                       context.holder<LogLevelFilter>(), context.holder<LogSearchText>(),
-                       context.holder<VisibleLogEntries>(), context.holder<FileDialogs>()})
-{
-}
-
-LogsScreen::LogsScreen(Parts parts) : m_parts(parts)
+LogsScreen::LogsScreen(Parts parts) : m_parts(parts), m_entries(parts.store)
 {
     connect(&m_parts.logging, &LoggingEnabled::valueChanged, this, &LogsScreen::loggingOnChanged);
-    connect(&m_parts.level, &LogLevelFilter::valueChanged, this, &LogsScreen::levelIndexChanged);
-    connect(&m_parts.search, &LogSearchText::textChanged, this, &LogsScreen::searchTextChanged);
-    connect(&m_parts.search, &LogSearchText::fieldTextChanged, this, &LogsScreen::searchFieldTextChanged);
-    connect(&m_parts.entries, &VisibleLogEntries::countChanged, this, &LogsScreen::entryCountChanged);
+    connect(&m_entries, &VisibleLogEntries::countChanged, this, &LogsScreen::entryCountChanged);
+}
+
+LogsScreen *LogsScreen::create(QQmlEngine *engine, QJSEngine *)
+{
+    return backendNamed<LogsScreen>(engine, "LogsScreen");
 }
 
 bool LogsScreen::isLoggingOn() const
@@ -175,9 +139,45 @@ bool LogsScreen::isLoggingOn() const
     return m_parts.logging.value();
 }
 
-LogsScreen *LogsScreen::create(QQmlEngine *engine, QJSEngine *)
+void LogsScreen::setLogLevelFilter(std::optional<LogLevel> level)
 {
-    return AppContext::singletonFor<LogsScreen>(engine);
+    if (m_level == level)
+        return;
+    m_level = level;
+    m_entries.narrow(m_level, m_searchText);
+    emit levelIndexChanged();
+}
+
+QStringList LogsScreen::levels()
+{
+    QStringList labels{QStringLiteral("All Logs")};
+    for (LogLevel level : filterOrder())
+        labels << levelName(level).toUpper();
+    return labels;
+}
+
+int LogsScreen::levelIndex() const
+{
+    return m_level ? int(filterOrder().indexOf(*m_level)) + 1 : 0;
+}
+
+void LogsScreen::setLevelIndex(int index)
+{
+    const QList<LogLevel> order = filterOrder();
+    if (index <= 0 || index > order.size())
+        setLogLevelFilter(std::nullopt);
+    else
+        setLogLevelFilter(order[index - 1]);
+}
+
+void LogsScreen::setLogSearchText(const QString &text)
+{
+    if (m_searchText == text)
+        return;
+    m_searchText = text;
+    emit searchFieldTextChanged();
+    m_entries.narrow(m_level, m_searchText);
+    emit searchTextChanged();
 }
 
 QString LogsScreen::exportText(const std::deque<LogEntry> &history)
@@ -202,7 +202,6 @@ void LogsScreen::exportLogs()
 
 QCoro::Task<> LogsScreen::exportLogsTask()
 {
-    AppContext &context = m_parts.sheets;
     const QString text = exportText(m_parts.store.history());
     const QString name = suggestedFileName(QDateTime::currentMSecsSinceEpoch());
     const std::optional<QString> path = co_await m_parts.dialogs.saveFile(saveDialogTitle(), name, logExtensions());
@@ -211,10 +210,26 @@ QCoro::Task<> LogsScreen::exportLogsTask()
     try {
         writeUtf8(*path, text);
     } catch (const std::exception &error) {
-        showExportFailed(context, exceptionTextForm(error));
+        showExportFailed(exceptionTextForm(error));
         co_return;
     }
-    showExported(context);
+    showExported();
+}
+
+void LogsScreen::showExported()
+{
+    BottomNotification done;
+    done.title = QStringLiteral("Logs Exported");
+    done.message = QStringLiteral("Logs exported successfully");
+    openNotificationSheet(m_parts.navigator, done);
+}
+
+void LogsScreen::showExportFailed(const QString &errorText)
+{
+    openNotificationSheet(m_parts.navigator, m_parts.testCases,
+                          ErrorNotification{QStringLiteral("Failed to export logs"),
+                                            QStringLiteral("Failed to export logs: ") + errorText},
+                          false);
 }
 
 void LogsScreen::confirmClearLogs()
@@ -225,7 +240,7 @@ void LogsScreen::confirmClearLogs()
     question.type = BottomNotificationType::yesNo;
     // Clearing the history empties the list the screen follows row by row.
     question.onYes = [&store = m_parts.store] { store.clearHistory(); };
-    openNotificationSheet(m_parts.sheets, question);
+    openNotificationSheet(m_parts.navigator, question);
 }
 
 } // namespace tevra

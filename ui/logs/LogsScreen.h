@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QQmlEngine>
 #include <QSortFilterProxyModel>
@@ -11,61 +12,15 @@
 #include <qcoro/qcorotask.h>
 
 #include "logging/LogEntry.h"
+#include "logging/LogHistoryModel.h"
 
 namespace tevra {
 
-class AppContext;
 class FileDialogs;
 class LogStore;
 class LoggingEnabled;
-
-// The level the logs screen lists; none lists every level. Kept for the run,
-// so the choice survives leaving the page.
-class LogLevelFilter : public QObject {
-    Q_OBJECT
-    // 0 is "All Logs", then one item per level in the filter order.
-    Q_PROPERTY(int index READ index WRITE setIndex NOTIFY valueChanged)
-    Q_PROPERTY(QStringList items READ items CONSTANT)
-public:
-    explicit LogLevelFilter(AppContext &context);
-
-    std::optional<LogLevel> value() const { return m_value; }
-    void set(std::optional<LogLevel> level);
-    int index() const;
-    void setIndex(int index);
-    // "All Logs", "ERROR", "CRITICAL", "INFO", "DEBUG", "VERBOSE", "WARNING".
-    static QStringList items();
-
-signals:
-    void valueChanged();
-
-private:
-    std::optional<LogLevel> m_value;
-};
-
-// The text the logs screen searches for, and the search field's own text.
-class LogSearchText : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QString text READ text NOTIFY textChanged)
-    Q_PROPERTY(QString fieldText READ fieldText NOTIFY fieldTextChanged)
-public:
-    explicit LogSearchText(AppContext &context);
-
-    QString text() const { return m_text; }
-    QString fieldText() const { return m_fieldText; }
-    // Every edit of the field becomes the search text.
-    Q_INVOKABLE void edit(const QString &text);
-    // The field's clear button.
-    Q_INVOKABLE void clear();
-
-signals:
-    void textChanged();
-    void fieldTextChanged();
-
-private:
-    QString m_text;
-    QString m_fieldText;
-};
+class RootNavigator;
+class TestCaseStore;
 
 // The entries the logs screen lists, following the log history row by row:
 // application entries (titles beginning "TEVRA_") of the chosen level whose
@@ -74,12 +29,25 @@ class VisibleLogEntries : public QSortFilterProxyModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
-    explicit VisibleLogEntries(AppContext &context);
-    VisibleLogEntries(LogStore &store, LogLevelFilter &level, LogSearchText &search);
+    // Lists every application entry until narrowed.
+    explicit VisibleLogEntries(LogStore &store, QObject *parent = nullptr);
+
+    // The history's roles and the colour a row is drawn in.
+    enum Role { LevelColorRole = LogHistoryModel::StackTraceRole + 1 };
 
     int count() const { return rowCount(); }
+    // Narrows the list to entries of `level` (none: every level) that
+    // contain `search`.
+    void narrow(std::optional<LogLevel> level, const QString &search);
 
     static bool isVisible(const LogEntry &entry, std::optional<LogLevel> level, const QString &search);
+
+    // The colour rows of a level are drawn in; entries without one (test and
+    // step entries) share the verbose colour.
+    static QColor levelColor(std::optional<LogLevel> level);
+
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
 
 signals:
     void countChanged();
@@ -89,13 +57,14 @@ protected:
 
 private:
     LogStore &m_store;
-    LogLevelFilter &m_level;
-    LogSearchText &m_search;
+    std::optional<LogLevel> m_level;
+    QString m_search;
 };
 
 // The logs screen's backend: everything the page shows (whether logging is
 // on, the level filter, the search text, the listed entries) and its
-// operations.
+// operations. The filter and the search text are kept for the run, so they
+// survive leaving the page.
 class LogsScreen : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -110,32 +79,45 @@ class LogsScreen : public QObject {
     Q_PROPERTY(QAbstractItemModel *entries READ entries CONSTANT)
     Q_PROPERTY(int entryCount READ entryCount NOTIFY entryCountChanged)
 public:
-    // What the screen works with. Sheets open through the context.
+    // What the screen works with. Sheets open on the navigator; an error
+    // sheet's "Dismiss" clears the run results in the test case store.
     struct Parts {
-        AppContext &sheets;
+        RootNavigator &navigator;
+        TestCaseStore &testCases;
         LogStore &store;
         LoggingEnabled &logging;
-        LogLevelFilter &level;
-        LogSearchText &search;
-        VisibleLogEntries &entries;
         FileDialogs &dialogs;
     };
-    explicit LogsScreen(AppContext &context);
     explicit LogsScreen(Parts parts);
     static LogsScreen *create(QQmlEngine *engine, QJSEngine *);
 
     bool isLoggingOn() const;
-    static QStringList levels() { return LogLevelFilter::items(); }
-    int levelIndex() const { return m_parts.level.index(); }
-    void setLevelIndex(int index) { m_parts.level.setIndex(index); }
-    QString searchText() const { return m_parts.search.text(); }
-    QString searchFieldText() const { return m_parts.search.fieldText(); }
-    QAbstractItemModel *entries() const { return &m_parts.entries; }
-    int entryCount() const { return m_parts.entries.count(); }
+
+    // The level the screen lists; none lists every level. levelIndexChanged
+    // tells of its changes.
+    std::optional<LogLevel> logLevelFilter() const { return m_level; }
+    void setLogLevelFilter(std::optional<LogLevel> level);
+    // "All Logs", "ERROR", "CRITICAL", "INFO", "DEBUG", "VERBOSE", "WARNING".
+    static QStringList levels();
+    // 0 is "All Logs", then one item per level in the filter order.
+    int levelIndex() const;
+    void setLevelIndex(int index);
+
+    // The text the screen searches for, which the search field shows: every
+    // edit of the field becomes the search text. searchTextChanged and
+    // searchFieldTextChanged tell of its changes.
+    QString logSearchText() const { return m_searchText; }
+    void setLogSearchText(const QString &text);
+    QString searchText() const { return m_searchText; }
+    QString searchFieldText() const { return m_searchText; }
+
+    VisibleLogEntries &visibleLogEntries() { return m_entries; }
+    QAbstractItemModel *entries() { return &m_entries; }
+    int entryCount() const { return m_entries.count(); }
 
     // Every edit of the search field, and its clear button.
-    Q_INVOKABLE void editSearch(const QString &text) { m_parts.search.edit(text); }
-    Q_INVOKABLE void clearSearch() { m_parts.search.clear(); }
+    Q_INVOKABLE void editSearch(const QString &text) { setLogSearchText(text); }
+    Q_INVOKABLE void clearSearch() { setLogSearchText(QString()); }
 
     // Writes every recorded entry to a text file the user chooses.
     Q_INVOKABLE void exportLogs();
@@ -155,7 +137,13 @@ signals:
     void entryCountChanged();
 
 private:
+    void showExported();
+    void showExportFailed(const QString &errorText);
+
     Parts m_parts;
+    std::optional<LogLevel> m_level;
+    QString m_searchText;
+    VisibleLogEntries m_entries;
 };
 
 } // namespace tevra

@@ -5,7 +5,8 @@ import TevraTests
 
 // The settings page: how to reach the target app, the Flutter SDK and the
 // simulator, test logging, telemetry and the store's limits. Every control
-// shows a holder and calls its operation; nothing is kept here.
+// shows a value of SettingsScreen and calls its operation; nothing is kept
+// here.
 Rectangle {
     id: page
     objectName: "settingsPage"
@@ -73,8 +74,8 @@ Rectangle {
         }
     }
 
-    // A switch with its explanation; clicks ask the holder, the holder
-    // moves the switch.
+    // A switch with its explanation; clicks ask the backend, and the switch
+    // moves once the backend's value does.
     component SettingSwitch: RowLayout {
         id: row
         property bool checkedValue

@@ -1,42 +1,24 @@
 #include "ui/settings/SettingsScreen.h"
 
 #include "connection/ConnectionController.h"
-#include "connection/ConnectionHolders.h"
 #include "connection/ConnectivityStatus.h"
 #include "connection/DeviceList.h"
-#include "core/AppContext.h"
 #include "core/Async.h"
 #include "core/FileDialogs.h"
 #include "core/SettingHolders.h"
+#include "ui/controls/QmlBackends.h"
 
 namespace tevra {
-
-SettingsScreen::SettingsScreen(AppContext &context)
-    : SettingsScreen(Parts{
-          context.holder<ConnectionController>(),
-          context.holder<CurrentConnectivity>(),
-          context.holder<IsManualConnection>(),
-          context.holder<ConnectReady>(),
-          context.holder<VmServiceUrlField>(),
-          context.holder<DeviceList>(),
-          context.holder<SelectedDevice>(),
-          context.holder<FlutterSdkPath>(),
-          context.holder<FlutterSdkPathField>(),
-          context.holder<LoggingEnabled>(),
-          context.holder<TelemetryEnabled>(),
-          context.holder<FileDialogs>(),
-      })
-{
-}
 
 SettingsScreen::SettingsScreen(Parts parts) : m_parts(parts)
 {
     connect(&m_parts.connectivity, &CurrentConnectivity::changed, this, &SettingsScreen::connectionChanged);
-    connect(&m_parts.manual, &IsManualConnection::changed, this, &SettingsScreen::connectionTypeChanged);
-    connect(&m_parts.url, &VmServiceUrlField::textChanged, this, &SettingsScreen::vmServiceUrlChanged);
-    connect(&m_parts.ready, &ConnectReady::changed, this, &SettingsScreen::canConnectChanged);
+    ConnectionController &controller = m_parts.controller;
+    connect(&controller, &ConnectionController::connectionTypeChanged, this, &SettingsScreen::connectionTypeChanged);
+    connect(&controller, &ConnectionController::vmServiceUrlChanged, this, &SettingsScreen::vmServiceUrlChanged);
+    connect(&controller, &ConnectionController::connectReadyChanged, this, &SettingsScreen::canConnectChanged);
     connect(&m_parts.selected, &SelectedDevice::valueChanged, this, &SettingsScreen::canConnectChanged);
-    connect(&m_parts.sdkPathField, &FlutterSdkPathField::textChanged, this, &SettingsScreen::flutterSdkPathChanged);
+    connect(&m_parts.sdkPath, &FlutterSdkPath::fieldTextChanged, this, &SettingsScreen::flutterSdkPathChanged);
     connect(&m_parts.logging, &LoggingEnabled::valueChanged, this, &SettingsScreen::loggingOnChanged);
     connect(&m_parts.telemetry, &TelemetryEnabled::valueChanged, this, &SettingsScreen::telemetryOnChanged);
 
@@ -56,7 +38,7 @@ SettingsScreen *SettingsScreen::create(QQmlEngine *engine, QJSEngine *)
 {
     // The page asks for its backend when it first shows: the devices are
     // listed then, once per run.
-    SettingsScreen *screen = AppContext::singletonFor<SettingsScreen>(engine);
+    SettingsScreen *screen = backendNamed<SettingsScreen>(engine, "SettingsScreen");
     if (screen)
         screen->m_parts.devices.ensureLoaded();
     return screen;
@@ -69,22 +51,22 @@ bool SettingsScreen::isConnected() const
 
 bool SettingsScreen::isManual() const
 {
-    return m_parts.manual.value();
+    return m_parts.controller.isManualConnection();
 }
 
 QString SettingsScreen::vmServiceUrl() const
 {
-    return m_parts.url.text();
+    return m_parts.controller.vmServiceUrl();
 }
 
 bool SettingsScreen::canConnect() const
 {
-    return m_parts.ready.value() && m_parts.selected.isSet();
+    return m_parts.controller.connectReady() && m_parts.selected.isSet();
 }
 
 QString SettingsScreen::flutterSdkPath() const
 {
-    return m_parts.sdkPathField.text();
+    return m_parts.sdkPath.fieldText();
 }
 
 QAbstractItemModel *SettingsScreen::devices() const

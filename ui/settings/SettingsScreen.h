@@ -9,25 +9,20 @@
 
 namespace tevra {
 
-class AppContext;
-class ConnectReady;
 class ConnectionController;
 class CurrentConnectivity;
 class DeviceList;
 class FileDialogs;
 class FlutterSdkPath;
-class FlutterSdkPathField;
-class IsManualConnection;
 class LoggingEnabled;
 class SelectedDevice;
 class TelemetryEnabled;
-class VmServiceUrlField;
 
 // The settings screen's backend: everything the page shows (the connection
 // and its type, the address field, the SDK path, the device list and its
 // selection, the switches, the limits) and everything it does. The state
-// itself stays in the holders the connection and the preferences share;
-// this object follows them and passes the page's requests on.
+// itself stays in the connection's and the preferences' objects; this one
+// follows them and passes the page's requests on.
 class SettingsScreen : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -57,20 +52,18 @@ public:
 
     // What the screen works with.
     struct Parts {
+        // The connection type, the address field and whether a connection
+        // may start, besides the connecting itself.
         ConnectionController &controller;
         CurrentConnectivity &connectivity;
-        IsManualConnection &manual;
-        ConnectReady &ready;
-        VmServiceUrlField &url;
         DeviceList &devices;
         SelectedDevice &selected;
+        // The SDK path and the text of its field.
         FlutterSdkPath &sdkPath;
-        FlutterSdkPathField &sdkPathField;
         LoggingEnabled &logging;
         TelemetryEnabled &telemetry;
         FileDialogs &dialogs;
     };
-    explicit SettingsScreen(AppContext &context);
     explicit SettingsScreen(Parts parts);
     static SettingsScreen *create(QQmlEngine *engine, QJSEngine *);
 

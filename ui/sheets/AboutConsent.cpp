@@ -6,41 +6,43 @@
 #include <memory>
 
 #include "BuildInfo.h"
-#include "core/AppContext.h"
 #include "core/Async.h"
 #include "core/SettingHolders.h"
+#include "ui/controls/QmlBackends.h"
 #include "ui/sheets/NotificationSheets.h"
 
 namespace tevra {
 
 namespace {
 
-QCoro::Task<> dismissConsent(AppContext &context, std::shared_ptr<bool> doNotShowAgain, int sheetId)
+QCoro::Task<> dismissConsent(RootNavigator &navigator, ShowAnalyticsConsent &showConsent,
+                             std::shared_ptr<bool> doNotShowAgain, int sheetId)
 {
-    QPointer<RootNavigator> navigator = &context.holder<RootNavigator>();
+    const QPointer<RootNavigator> guarded = &navigator;
     if (*doNotShowAgain)
-        co_await context.holder<ShowAnalyticsConsent>().disable();
-    // The sheet may have gone while the flag was being stored.
-    if (navigator)
-        navigator->closeSheet(sheetId);
+        co_await showConsent.disable();
+    // The navigator, and the sheet with it, may have gone while the flag was
+    // being stored.
+    if (guarded)
+        guarded->closeSheet(sheetId);
 }
 
 } // namespace
 
-DocumentationLinks::DocumentationLinks(AppContext &context)
-    : DocumentationLinks(context, QUrl(QString::fromLatin1(build::kDocumentationUrl)),
-                         [](const QUrl &url) { return QDesktopServices::openUrl(url); })
+DocumentationLinks::DocumentationLinks(QObject *parent)
+    : DocumentationLinks(QUrl(QString::fromLatin1(build::kDocumentationUrl)),
+                         [](const QUrl &url) { return QDesktopServices::openUrl(url); }, parent)
 {
 }
 
-DocumentationLinks::DocumentationLinks(AppContext &, QUrl documentationUrl, UrlOpener opener)
-    : m_url(std::move(documentationUrl)), m_opener(std::move(opener))
+DocumentationLinks::DocumentationLinks(QUrl documentationUrl, UrlOpener opener, QObject *parent)
+    : QObject(parent), m_url(std::move(documentationUrl)), m_opener(std::move(opener))
 {
 }
 
 DocumentationLinks *DocumentationLinks::create(QQmlEngine *engine, QJSEngine *)
 {
-    return AppContext::singletonFor<DocumentationLinks>(engine);
+    return backendNamed<DocumentationLinks>(engine, "DocumentationLinks");
 }
 
 void DocumentationLinks::openDocumentation()
@@ -49,8 +51,6 @@ void DocumentationLinks::openDocumentation()
         m_opener(m_url);
 }
 
-UsageDataConsent::UsageDataConsent(AppContext &context) : UsageDataConsent(context.holder<TelemetryEnabled>()) {}
-
 UsageDataConsent::UsageDataConsent(TelemetryEnabled &telemetry) : m_telemetry(telemetry)
 {
     connect(&telemetry, &TelemetryEnabled::valueChanged, this, &UsageDataConsent::telemetryOnChanged);
@@ -58,7 +58,7 @@ UsageDataConsent::UsageDataConsent(TelemetryEnabled &telemetry) : m_telemetry(te
 
 UsageDataConsent *UsageDataConsent::create(QQmlEngine *engine, QJSEngine *)
 {
-    return AppContext::singletonFor<UsageDataConsent>(engine);
+    return backendNamed<UsageDataConsent>(engine, "UsageDataConsent");
 }
 
 bool UsageDataConsent::telemetryOn() const
@@ -71,9 +71,8 @@ void UsageDataConsent::chooseTelemetry(bool on)
     m_telemetry.requestSet(on);
 }
 
-int openAboutSheet(AppContext &context)
+int openAboutSheet(RootNavigator &navigator, DocumentationLinks &documentation)
 {
-    RootNavigator &navigator = context.holder<RootNavigator>();
     SheetContent content;
     content.component = QStringLiteral("AboutSheet");
     content.properties = {
@@ -84,12 +83,12 @@ int openAboutSheet(AppContext &context)
                         "and track pass/fail results across your iOS and Android projects \u2014 all in one place.")},
     };
     content.actions.insert(QStringLiteral("documentation"),
-                           [&context](int) { context.holder<DocumentationLinks>().openDocumentation(); });
+                           [&documentation](int) { documentation.openDocumentation(); });
     content.actions.insert(QStringLiteral("ok"), [&navigator](int sheetId) { navigator.closeSheet(sheetId); });
-    return openNotificationSheet(context, std::move(content), true);
+    return openNotificationSheet(navigator, std::move(content), true);
 }
 
-int openConsentSheet(AppContext &context)
+int openConsentSheet(RootNavigator &navigator, ShowAnalyticsConsent &showConsent)
 {
     // Lives as long as the sheet's actions, that is while the sheet is open.
     auto doNotShowAgain = std::make_shared<bool>(false);
@@ -103,15 +102,15 @@ int openConsentSheet(AppContext &context)
     };
     content.actions.insert(QStringLiteral("doNotShowAgainOn"), [doNotShowAgain](int) { *doNotShowAgain = true; });
     content.actions.insert(QStringLiteral("doNotShowAgainOff"), [doNotShowAgain](int) { *doNotShowAgain = false; });
-    content.actions.insert(QStringLiteral("dismiss"), [&context, doNotShowAgain](int sheetId) {
-        startDetached(dismissConsent(context, doNotShowAgain, sheetId));
+    content.actions.insert(QStringLiteral("dismiss"), [&navigator, &showConsent, doNotShowAgain](int sheetId) {
+        startDetached(dismissConsent(navigator, showConsent, doNotShowAgain, sheetId));
     });
-    return openNotificationSheet(context, std::move(content), false);
+    return openNotificationSheet(navigator, std::move(content), false);
 }
 
-bool shouldPromptForConsent(AppContext &context)
+bool shouldPromptForConsent(const ShowAnalyticsConsent &showConsent, const TelemetryEnabled &telemetry)
 {
-    return context.holder<ShowAnalyticsConsent>().value() && !context.holder<TelemetryEnabled>().value();
+    return showConsent.value() && !telemetry.value();
 }
 
 } // namespace tevra

@@ -8,7 +8,8 @@
 
 namespace tevra {
 
-class AppContext;
+class RootNavigator;
+class ShowAnalyticsConsent;
 class TelemetryEnabled;
 
 // Opens the documentation site in the user's browser.
@@ -20,8 +21,11 @@ public:
     // Hands a web address to the platform; answers whether a handler took it.
     using UrlOpener = std::function<bool(const QUrl &)>;
 
-    explicit DocumentationLinks(AppContext &context);
-    DocumentationLinks(AppContext &context, QUrl documentationUrl, UrlOpener opener);
+    // The product's documentation site, in the user's browser. No default
+    // parent: a default-constructible singleton would be built by Qt 6.4
+    // itself rather than taken from the objects provided to the engine.
+    explicit DocumentationLinks(QObject *parent);
+    DocumentationLinks(QUrl documentationUrl, UrlOpener opener, QObject *parent = nullptr);
     static DocumentationLinks *create(QQmlEngine *engine, QJSEngine *);
 
     // Whether the browser could be asked is not reported to the user.
@@ -41,7 +45,6 @@ class UsageDataConsent : public QObject {
     QML_SINGLETON
     Q_PROPERTY(bool telemetryOn READ telemetryOn NOTIFY telemetryOnChanged)
 public:
-    explicit UsageDataConsent(AppContext &context);
     explicit UsageDataConsent(TelemetryEnabled &telemetry);
     static UsageDataConsent *create(QQmlEngine *engine, QJSEngine *);
 
@@ -57,12 +60,13 @@ private:
 
 // The About sheet: what the product is, its build and version, and the way
 // to the documentation. Dismissible.
-int openAboutSheet(AppContext &context);
-// The consent sheet: the telemetry switch and "Do not show this again.".
-// A tap outside does not close it.
-int openConsentSheet(AppContext &context);
+int openAboutSheet(RootNavigator &navigator, DocumentationLinks &documentation);
+// The consent sheet: the telemetry switch and "Do not show this again.",
+// which, ticked, clears `showConsent` as the sheet closes. A tap outside does
+// not close it.
+int openConsentSheet(RootNavigator &navigator, ShowAnalyticsConsent &showConsent);
 // True exactly when the consent prompt may still be shown and telemetry is
 // not on.
-bool shouldPromptForConsent(AppContext &context);
+bool shouldPromptForConsent(const ShowAnalyticsConsent &showConsent, const TelemetryEnabled &telemetry);
 
 } // namespace tevra

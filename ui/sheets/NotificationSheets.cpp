@@ -1,17 +1,15 @@
 #include "ui/sheets/NotificationSheets.h"
 
-#include "core/AppContext.h"
+#include <QJSEngine>
+#include <QPointer>
+
 #include "store/TestCaseStore.h"
+#include "ui/controls/QmlBackends.h"
 #include "ui/shell/Navigation.h"
 
 namespace tevra {
 
 namespace {
-
-RootNavigator &navigatorOf(AppContext &context)
-{
-    return context.holder<RootNavigator>();
-}
 
 // A button that closes its own sheet and then runs the caller's action.
 std::function<void(int)> closeThen(RootNavigator &navigator, std::function<void()> action)
@@ -31,15 +29,16 @@ QString textForm(BottomNotificationType type)
                                               : QStringLiteral("BottomNotificationType.yesNo");
 }
 
-ProgressOverlayState::ProgressOverlayState(AppContext &)
-    : m_value{QStringLiteral("Launching App"), QStringLiteral("Please wait while your app is being launched."),
+ProgressOverlayState::ProgressOverlayState(QObject *parent)
+    : QObject(parent),
+      m_value{QStringLiteral("Launching App"), QStringLiteral("Please wait while your app is being launched."),
               TevraTestsAnimations::tevratestsbanner4}
 {
 }
 
 ProgressOverlayState *ProgressOverlayState::create(QQmlEngine *engine, QJSEngine *)
 {
-    return AppContext::singletonFor<ProgressOverlayState>(engine);
+    return backendNamed<ProgressOverlayState>(engine, "ProgressOverlayState");
 }
 
 void ProgressOverlayState::showOverlay(const ProgressOverlay &overlay)
@@ -48,9 +47,8 @@ void ProgressOverlayState::showOverlay(const ProgressOverlay &overlay)
     emit valueChanged();
 }
 
-int openNotificationSheet(AppContext &context, const BottomNotification &notification, bool dismissible)
+int openNotificationSheet(RootNavigator &navigator, const BottomNotification &notification, bool dismissible)
 {
-    RootNavigator &navigator = navigatorOf(context);
     SheetContent content;
     content.component = QStringLiteral("BottomNotificationSheet");
     content.properties = {
@@ -71,36 +69,35 @@ int openNotificationSheet(AppContext &context, const BottomNotification &notific
     return navigator.openSheet(std::move(content), dismissible);
 }
 
-int openNotificationSheet(AppContext &context, const ErrorNotification &notification, bool dismissible)
+int openNotificationSheet(RootNavigator &navigator, TestCaseStore &store, const ErrorNotification &notification,
+                          bool dismissible)
 {
-    RootNavigator &navigator = navigatorOf(context);
     SheetContent content;
     content.component = QStringLiteral("ErrorNotificationSheet");
     content.properties = {
         {QStringLiteral("title"), notification.title},
         {QStringLiteral("message"), notification.message},
     };
-    content.actions.insert(QStringLiteral("dismiss"), [&navigator, &context](int sheetId) {
-        if (context.hasHolder<TestCaseStore>())
-            context.holder<TestCaseStore>().resetStatuses();
+    content.actions.insert(QStringLiteral("dismiss"), [&navigator, &store](int sheetId) {
+        store.resetStatuses();
         navigator.closeSheet(sheetId);
     });
     return navigator.openSheet(std::move(content), dismissible);
 }
 
-int openNotificationSheet(AppContext &context, SheetContent content, bool dismissible)
+int openNotificationSheet(RootNavigator &navigator, SheetContent content, bool dismissible)
 {
-    return navigatorOf(context).openSheet(std::move(content), dismissible);
+    return navigator.openSheet(std::move(content), dismissible);
 }
 
-int openProgressSheet(AppContext &context, bool dismissible)
+int openProgressSheet(RootNavigator &navigator, bool dismissible)
 {
     SheetContent content;
     content.component = QStringLiteral("ProgressSheet");
-    return navigatorOf(context).openSheet(std::move(content), dismissible);
+    return navigator.openSheet(std::move(content), dismissible);
 }
 
-int openRunningTestsSheet(AppContext &context, std::function<void()> onAbort, bool dismissible)
+int openRunningTestsSheet(RootNavigator &navigator, std::function<void()> onAbort, bool dismissible)
 {
     SheetContent content;
     content.component = QStringLiteral("RunningTestsSheet");
@@ -112,19 +109,38 @@ int openRunningTestsSheet(AppContext &context, std::function<void()> onAbort, bo
         if (onAbort)
             onAbort();
     });
-    return navigatorOf(context).openSheet(std::move(content), dismissible);
+    return navigator.openSheet(std::move(content), dismissible);
 }
 
-int showAdaptiveDialog(AppContext &context, SheetContent content, double widthFactor, std::function<void()> onClosed)
+int showAdaptiveDialog(RootNavigator &navigator, SheetContent content, double widthFactor,
+                       std::function<void()> onClosed)
 {
-    RootNavigator &navigator = navigatorOf(context);
     const bool mobile = deviceScreenTypeOf(navigator.windowWidth()) == DeviceScreenType::mobile;
     return navigator.openSheet(std::move(content), true,
                                mobile ? SheetPresentation::fullHeightBottomSheet : SheetPresentation::dialog,
                                widthFactor, std::move(onClosed));
 }
 
-int openSuccessSheet(AppContext &context, std::function<void()> onDone)
+int showDialogWithBackend(RootNavigator &navigator, const QString &component, const QString &backendProperty,
+                          QObject *backend, std::function<bool()> save)
+{
+    backend->setParent(&navigator);
+    QJSEngine::setObjectOwnership(backend, QJSEngine::CppOwnership);
+    const QPointer<QObject> guarded(backend);
+    SheetContent content;
+    content.component = component;
+    content.properties.insert(backendProperty, QVariant::fromValue(backend));
+    content.actions.insert(QStringLiteral("save"), [&navigator, guarded, save = std::move(save)](int sheetId) {
+        if (guarded && save())
+            navigator.closeSheet(sheetId);
+    });
+    return showAdaptiveDialog(navigator, std::move(content), 0.5, [guarded] {
+        if (guarded)
+            guarded->deleteLater();
+    });
+}
+
+int openSuccessSheet(RootNavigator &navigator, std::function<void()> onDone)
 {
     SheetContent content;
     content.component = QStringLiteral("SuccessSheet");
@@ -136,7 +152,7 @@ int openSuccessSheet(AppContext &context, std::function<void()> onDone)
         if (onDone)
             onDone();
     });
-    return showAdaptiveDialog(context, std::move(content), 1.0);
+    return showAdaptiveDialog(navigator, std::move(content), 1.0);
 }
 
 } // namespace tevra

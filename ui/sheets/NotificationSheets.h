@@ -11,7 +11,7 @@
 
 namespace tevra {
 
-class AppContext;
+class TestCaseStore;
 
 enum class BottomNotificationType { ok, yesNo };
 // "BottomNotificationType.ok", "BottomNotificationType.yesNo".
@@ -53,7 +53,9 @@ class ProgressOverlayState : public QObject {
     Q_PROPERTY(QString message READ message NOTIFY valueChanged)
     Q_PROPERTY(QString animation READ animation NOTIFY valueChanged)
 public:
-    explicit ProgressOverlayState(AppContext &context);
+    // No default parent: a default-constructible singleton would be built by
+    // Qt 6.4 itself rather than taken from the objects provided to the engine.
+    explicit ProgressOverlayState(QObject *parent);
     static ProgressOverlayState *create(QQmlEngine *engine, QJSEngine *);
 
     const ProgressOverlay &value() const { return m_value; }
@@ -71,22 +73,33 @@ private:
 };
 
 // The sheets every part of the application informs, asks and shows progress
-// through. Each returns at once with the sheet's id; nobody waits for it.
-int openNotificationSheet(AppContext &context, const BottomNotification &notification, bool dismissible = true);
-int openNotificationSheet(AppContext &context, const ErrorNotification &notification, bool dismissible = true);
+// through, all on `navigator`. Each returns at once with the sheet's id;
+// nobody waits for it.
+int openNotificationSheet(RootNavigator &navigator, const BottomNotification &notification, bool dismissible = true);
+// "Dismiss" clears the run results of the store's selected test case.
+int openNotificationSheet(RootNavigator &navigator, TestCaseStore &store, const ErrorNotification &notification,
+                          bool dismissible = true);
 // Any other sheet content (About, consent, import and export progress).
-int openNotificationSheet(AppContext &context, SheetContent content, bool dismissible = true);
+int openNotificationSheet(RootNavigator &navigator, SheetContent content, bool dismissible = true);
 // The connection progress, following ProgressOverlayState; no buttons.
-int openProgressSheet(AppContext &context, bool dismissible = false);
+int openProgressSheet(RootNavigator &navigator, bool dismissible = false);
 // Shown while a test case runs; "Abort" runs onAbort and nothing else.
-int openRunningTestsSheet(AppContext &context, std::function<void()> onAbort, bool dismissible = false);
+int openRunningTestsSheet(RootNavigator &navigator, std::function<void()> onAbort, bool dismissible = false);
 
 // A bottom sheet that may take the whole height in a mobile-sized window,
 // otherwise a dialog widthFactor × window width wide. onClosed runs however
 // it closes.
-int showAdaptiveDialog(AppContext &context, SheetContent content, double widthFactor = 0.5,
+int showAdaptiveDialog(RootNavigator &navigator, SheetContent content, double widthFactor = 0.5,
                        std::function<void()> onClosed = {});
+// An adaptive dialog half the window wide that works on a backend made for
+// it alone: `component` gets `backend` as its property `backendProperty`,
+// and its "save" runs `save` and closes the dialog when that succeeds.
+// The navigator takes the backend, which goes once the dialog has closed in
+// any way, after the dialog's items, which still read it while they go; the
+// navigator keeps it should the program end with the dialog open.
+int showDialogWithBackend(RootNavigator &navigator, const QString &component, const QString &backendProperty,
+                          QObject *backend, std::function<bool()> save);
 // The full-window "Success!" view; "Done" runs onDone (which closes it).
-int openSuccessSheet(AppContext &context, std::function<void()> onDone);
+int openSuccessSheet(RootNavigator &navigator, std::function<void()> onDone);
 
 } // namespace tevra

@@ -6,7 +6,6 @@
 
 #include "connection/ConnectionController.h"
 #include "connection/FlutterToolDriver.h"
-#include "core/AppContext.h"
 #include "core/SettingsStore.h"
 #include "runner/TestRunner.h"
 #include "store/TestCaseStore.h"
@@ -25,42 +24,26 @@ QString quoted(const QString &text)
 
 } // namespace
 
-ReportSheets::ReportSheets(AppContext &context) : m_context(context)
+ReportSheets::ReportSheets(Parts parts) : m_parts(parts)
 {
-    connect(&context, &AppContext::holderCreated, this, &ReportSheets::follow);
-    if (context.hasHolder<TestCaseStore>())
-        followStore(context.holder<TestCaseStore>());
-    if (context.hasHolder<TestRunner>())
-        followRunner(context.holder<TestRunner>());
-    if (context.hasHolder<FlutterToolDriver>())
-        followDriver(context.holder<FlutterToolDriver>());
-    if (context.hasHolder<ConnectionController>())
-        followConnection(context.holder<ConnectionController>());
+    followStore();
+    followRunner();
+    followDriver();
+    followConnection();
 }
 
 ReportSheets::~ReportSheets() = default;
 
-void ReportSheets::follow(QObject *holder)
+void ReportSheets::followRunner()
 {
-    if (auto *runner = qobject_cast<TestRunner *>(holder))
-        followRunner(*runner);
-    else if (auto *store = qobject_cast<TestCaseStore *>(holder))
-        followStore(*store);
-    else if (auto *driver = qobject_cast<FlutterToolDriver *>(holder))
-        followDriver(*driver);
-    else if (auto *controller = qobject_cast<ConnectionController *>(holder))
-        followConnection(*controller);
-}
-
-void ReportSheets::followRunner(TestRunner &runner)
-{
+    TestRunner &runner = m_parts.runner;
     QPointer<TestRunner> guarded(&runner);
     connect(&runner, &TestRunner::runStarted, this, [this, guarded](const TestCase &testCase) {
         m_runningStepIds.clear();
         m_runningStep = 0;
         for (const TestStep &step : testCase.steps())
             m_runningStepIds.append(step.stepId());
-        m_runningSheet = openRunningTestsSheet(m_context, [guarded] {
+        m_runningSheet = openRunningTestsSheet(m_parts.navigator, [guarded] {
             if (guarded)
                 guarded->abort();
         });
@@ -75,71 +58,64 @@ void ReportSheets::followRunner(TestRunner &runner)
     });
     connect(&runner, &TestRunner::stepFailed, this, [this] {
         const int index = m_runningStep;
-        openNotificationSheet(m_context,
-                              ErrorNotification{QStringLiteral("Test Step Failed"),
-                                                QStringLiteral("Failed at step %1. See logs for more information.")
-                                                    .arg(index + 1)},
-                              false);
+        showError(QStringLiteral("Test Step Failed"),
+                  QStringLiteral("Failed at step %1. See logs for more information.").arg(index + 1), false);
     });
     connect(&runner, &TestRunner::runFinished, this, [this](const QString &, TestRunner::Outcome outcome) {
         if (outcome == TestRunner::Outcome::passed)
-            m_context.holder<RunSucceeded>().set(true);
+            m_parts.runSucceeded.set(true);
     });
 }
 
-void ReportSheets::followStore(TestCaseStore &store)
+void ReportSheets::followStore()
 {
+    TestCaseStore &store = m_parts.store;
     connect(&store, &TestCaseStore::testCaseLimitReached, this, [this](int limit) {
-        openNotificationSheet(
-            m_context,
-            ErrorNotification{QStringLiteral("Limit Reached"),
-                              QStringLiteral("You have reached the maximum number of test cases allowed (%1).").arg(limit)},
-            true);
+        showError(QStringLiteral("Limit Reached"),
+                  QStringLiteral("You have reached the maximum number of test cases allowed (%1).").arg(limit), true);
     });
     connect(&store, &TestCaseStore::stepLimitReached, this, [this](int limit) {
-        openNotificationSheet(m_context,
-                              ErrorNotification{QStringLiteral("Limit Reached"),
-                                                QStringLiteral("You have reached the maximum number of test steps "
-                                                               "allowed per test case (%1).")
-                                                    .arg(limit)},
-                              true);
+        showError(QStringLiteral("Limit Reached"),
+                  QStringLiteral("You have reached the maximum number of test steps allowed per test case (%1).")
+                      .arg(limit),
+                  true);
     });
-    connect(&store, &TestCaseStore::statusesReset, this, [this] { m_context.holder<RunSucceeded>().set(false); });
+    connect(&store, &TestCaseStore::statusesReset, this, [this] { m_parts.runSucceeded.set(false); });
 
-    // Read as the store was built: the list starts empty this run.
-    const QString key = store.rescueKey();
-    if (key.isEmpty())
-        return;
-    openNotificationSheet(m_context,
-                          ErrorNotification{QStringLiteral("Saved Test Cases Unreadable"),
-                                            QStringLiteral("The saved test cases could not be read, so the list "
-                                                           "starts empty. A copy of them was kept under the "
-                                                           "preference key ")
-                                                + quoted(key) + QStringLiteral(" in ")
-                                                + m_context.holder<SettingsStore>().fileName() + QLatin1Char('.')},
-                          true);
+    // The store reads its document once the preferences are in, usually
+    // after this object was built; a document read before is told at once.
+    connect(&store, &TestCaseStore::storedDocumentUnreadable, this, &ReportSheets::reportUnreadableDocument);
+    if (!store.rescueKey().isEmpty())
+        reportUnreadableDocument(store.rescueKey());
 }
 
-void ReportSheets::followDriver(FlutterToolDriver &driver)
+void ReportSheets::reportUnreadableDocument(const QString &key)
 {
-    connect(&driver, &FlutterToolDriver::deviceListingFailed, this,
-            [this](const QString &title, const QString &message) {
-                openNotificationSheet(m_context, ErrorNotification{title, message}, /*dismissible*/ false);
-            });
+    // The list starts empty this run.
+    showError(QStringLiteral("Saved Test Cases Unreadable"),
+              QStringLiteral("The saved test cases could not be read, so the list starts empty. A copy of them was "
+                             "kept under the preference key ")
+                  + quoted(key) + QStringLiteral(" in ") + m_parts.settings.fileName() + QLatin1Char('.'),
+              true);
 }
 
-void ReportSheets::followConnection(ConnectionController &controller)
+void ReportSheets::followDriver()
 {
+    connect(&m_parts.driver, &FlutterToolDriver::deviceListingFailed, this,
+            [this](const QString &title, const QString &message) { showError(title, message, /*dismissible*/ false); });
+}
+
+void ReportSheets::followConnection()
+{
+    ConnectionController &controller = m_parts.connection;
     connect(&controller, &ConnectionController::progressStarted, this,
             [this](int attempt, const QString &title, const QString &message) {
-                m_progressSheets.insert(attempt, openProgressSheet(m_context, false));
-                m_context.holder<ProgressOverlayState>().showOverlay(
-                    {title, message, TevraTestsAnimations::tevratestsbanner4});
+                m_progressSheets.insert(attempt, openProgressSheet(m_parts.navigator, false));
+                m_parts.progressOverlay.showOverlay({title, message, TevraTestsAnimations::tevratestsbanner4});
             });
     connect(&controller, &ConnectionController::progressSucceeded, this,
             [this](int, const QString &title, const QString &message) {
-                m_context.holder<ProgressOverlayState>().showOverlay(
-                    {title, message, TevraTestsAnimations::tevratestsconnectionbanner});
+                m_parts.progressOverlay.showOverlay({title, message, TevraTestsAnimations::tevratestsconnectionbanner});
             });
     // Each attempt closes its own progress sheet rather than whatever is on
     // top: a sheet that opened above it meanwhile (a device listing error)
@@ -152,15 +128,19 @@ void ReportSheets::followConnection(ConnectionController &controller)
     connect(&controller, &ConnectionController::connectionFailed, this, [this](int attempt, const QString &text) {
         int sheet = m_progressSheets.take(attempt);
         closeSheet(sheet);
-        openNotificationSheet(m_context, ErrorNotification{QString::fromLatin1(ConnectionController::kErrorTitle), text},
-                              false);
+        showError(QString::fromLatin1(ConnectionController::kErrorTitle), text, false);
     });
+}
+
+void ReportSheets::showError(const QString &title, const QString &message, bool dismissible)
+{
+    openNotificationSheet(m_parts.navigator, m_parts.store, ErrorNotification{title, message}, dismissible);
 }
 
 void ReportSheets::closeSheet(int &sheetId)
 {
     if (sheetId != 0)
-        m_context.holder<RootNavigator>().closeSheet(std::exchange(sheetId, 0));
+        m_parts.navigator.closeSheet(std::exchange(sheetId, 0));
 }
 
 } // namespace tevra

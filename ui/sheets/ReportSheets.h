@@ -6,9 +6,12 @@
 
 namespace tevra {
 
-class AppContext;
 class ConnectionController;
 class FlutterToolDriver;
+class ProgressOverlayState;
+class RootNavigator;
+class RunSucceeded;
+class SettingsStore;
 class TestCaseStore;
 class TestRunner;
 
@@ -19,23 +22,36 @@ class TestRunner;
 // and a device listing's errors. It also raises the run-success flag at the
 // end of a passed run and lowers it when the results are cleared.
 //
-// Built once at start-up, before the parts it follows: it takes up each of
-// them as the context builds it (and any built before it at once).
+// Built once at start-up, after the parts it follows and before they report
+// anything; a store that found its saved test cases unreadable is reported
+// as this is built.
 class ReportSheets : public QObject {
     Q_OBJECT
 public:
-    explicit ReportSheets(AppContext &context);
+    struct Parts {
+        RootNavigator &navigator;
+        TestRunner &runner;
+        TestCaseStore &store;
+        FlutterToolDriver &driver;
+        ConnectionController &connection;
+        // Names the preferences file in "Saved Test Cases Unreadable".
+        SettingsStore &settings;
+        RunSucceeded &runSucceeded;
+        ProgressOverlayState &progressOverlay;
+    };
+    explicit ReportSheets(Parts parts);
     ~ReportSheets() override;
 
 private:
-    void follow(QObject *holder);
-    void followRunner(TestRunner &runner);
-    void followStore(TestCaseStore &store);
-    void followDriver(FlutterToolDriver &driver);
-    void followConnection(ConnectionController &controller);
+    void followRunner();
+    void followStore();
+    void reportUnreadableDocument(const QString &key);
+    void followDriver();
+    void followConnection();
+    void showError(const QString &title, const QString &message, bool dismissible);
     void closeSheet(int &sheetId);
 
-    AppContext &m_context;
+    Parts m_parts;
     int m_runningSheet = 0;
     // The step ids of the test case being run, in order, and the place of
     // the step running now: a failure names its step by number.

@@ -1,15 +1,10 @@
 #include "ui/sheets/RunningTestsProgress.h"
 
-#include "core/AppContext.h"
 #include "runner/RunProgress.h"
 #include "store/TestCaseStore.h"
+#include "ui/controls/QmlBackends.h"
 
 namespace tevra {
-
-RunningTestsProgress::RunningTestsProgress(AppContext &context)
-    : RunningTestsProgress(Parts{context.holder<RunProgress>(), context.holder<TestCaseStore>()})
-{
-}
 
 RunningTestsProgress::RunningTestsProgress(Parts parts) : m_parts(parts)
 {
@@ -19,7 +14,7 @@ RunningTestsProgress::RunningTestsProgress(Parts parts) : m_parts(parts)
 
 RunningTestsProgress *RunningTestsProgress::create(QQmlEngine *engine, QJSEngine *)
 {
-    return AppContext::singletonFor<RunningTestsProgress>(engine);
+    return backendNamed<RunningTestsProgress>(engine, "RunningTestsProgress");
 }
 
 int RunningTestsProgress::finished() const

@@ -5,7 +5,6 @@
 
 namespace tevra {
 
-class AppContext;
 class RunProgress;
 class TestCaseStore;
 
@@ -22,7 +21,6 @@ public:
         RunProgress &progress;
         TestCaseStore &store;
     };
-    explicit RunningTestsProgress(AppContext &context);
     explicit RunningTestsProgress(Parts parts);
     static RunningTestsProgress *create(QQmlEngine *engine, QJSEngine *);
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "core/AppContext.h"
 #include "store/TestCaseStore.h"
+#include "ui/controls/QmlBackends.h"
 #include "ui/sheets/NotificationSheets.h"
 #include "ui/shell/RootNavigator.h"
 #include "ui/testcases/RunSucceeded.h"
@@ -22,20 +22,23 @@ SuccessWatcher::~SuccessWatcher() = default;
 void SuccessWatcher::componentComplete()
 {
     QQuickItem::componentComplete();
-    m_context = AppContext::fromEngine(qmlEngine(this));
-    if (!m_context) {
-        qWarning("SuccessWatcher needs an engine with an app context");
+    const QQmlEngine *engine = qmlEngine(this);
+    m_runSucceeded = backendNamed<RunSucceeded>(engine, "RunSucceeded");
+    m_navigator = backendNamed<RootNavigator>(engine, "RootNavigator");
+    m_store = backendNamed<TestCaseStore>(engine, "TestCaseStore");
+    if (!m_runSucceeded || !m_navigator || !m_store) {
+        qWarning("SuccessWatcher needs an engine provided with the run-success flag, a root navigator and a store");
         return;
     }
-    connect(&m_context->holder<RunSucceeded>(), &RunSucceeded::valueChanged, this, [this](bool succeeded) {
+    connect(m_runSucceeded, &RunSucceeded::valueChanged, this, [this](bool succeeded) {
         if (succeeded)
             scheduleOpening();
     });
-    connect(&m_context->holder<RootNavigator>(), &RootNavigator::sheetClosed, this, [this](int sheetId) {
+    connect(m_navigator, &RootNavigator::sheetClosed, this, [this](int sheetId) {
         if (sheetId == m_sheetId)
             m_sheetId = 0;
     });
-    if (m_context->holder<RunSucceeded>().value())
+    if (m_runSucceeded->value())
         scheduleOpening();
 }
 
@@ -50,15 +53,18 @@ void SuccessWatcher::scheduleOpening()
 void SuccessWatcher::openIfStillSucceeded()
 {
     m_scheduled = false;
-    if (!m_context || m_sheetId != 0 || !m_context->holder<RunSucceeded>().value())
+    if (!m_runSucceeded || !m_navigator || !m_store || m_sheetId != 0 || !m_runSucceeded->value())
         return;
     // The sheet may outlive this item (the screen can go while it is up),
-    // so "Done" holds on to the context only.
-    AppContext *context = m_context;
+    // so "Done" holds on to the store and the navigator only.
+    const QPointer<TestCaseStore> store = m_store;
+    const QPointer<RootNavigator> navigator = m_navigator;
     auto openedId = std::make_shared<int>(0);
-    *openedId = openSuccessSheet(*context, [context, openedId] {
-        context->holder<TestCaseStore>().resetStatuses();
-        context->holder<RootNavigator>().closeSheet(*openedId);
+    *openedId = openSuccessSheet(*navigator, [store, navigator, openedId] {
+        if (store)
+            store->resetStatuses();
+        if (navigator)
+            navigator->closeSheet(*openedId);
     });
     m_sheetId = *openedId;
 }

@@ -5,7 +5,9 @@
 
 namespace tevra {
 
-class AppContext;
+class RootNavigator;
+class RunSucceeded;
+class TestCaseStore;
 
 // Placed on the test case details screen, taking no space: whenever the
 // run-success flag is up (when the watcher is created, and every time the
@@ -15,6 +17,10 @@ class AppContext;
 // never happens in the middle of building the screen or of the change that
 // raised the flag. One sheet at a time: while the one it opened is up, the
 // flag being raised again opens no second one.
+//
+// Built by QML: it finds the flag, the navigator and the store among the
+// objects provided to its engine, as "RunSucceeded", "RootNavigator" and
+// "TestCaseStore".
 class SuccessWatcher : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -28,7 +34,9 @@ private:
     void scheduleOpening();
     void openIfStillSucceeded();
 
-    AppContext *m_context = nullptr;
+    QPointer<RunSucceeded> m_runSucceeded;
+    QPointer<RootNavigator> m_navigator;
+    QPointer<TestCaseStore> m_store;
     bool m_scheduled = false;
     int m_sheetId = 0;
 };

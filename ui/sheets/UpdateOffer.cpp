@@ -1,11 +1,9 @@
 #include "ui/sheets/UpdateOffer.h"
 
-#include "core/AppContext.h"
 #include "telemetry/update/UpdateComponent.h"
+#include "ui/controls/QmlBackends.h"
 
 namespace tevra {
-
-UpdateOffer::UpdateOffer(AppContext &context) : UpdateOffer(context.holder<UpdateComponent>()) {}
 
 UpdateOffer::UpdateOffer(UpdateComponent &updates) : m_updates(updates)
 {
@@ -15,7 +13,7 @@ UpdateOffer::UpdateOffer(UpdateComponent &updates) : m_updates(updates)
 
 UpdateOffer *UpdateOffer::create(QQmlEngine *engine, QJSEngine *)
 {
-    return AppContext::singletonFor<UpdateOffer>(engine);
+    return backendNamed<UpdateOffer>(engine, "UpdateOffer");
 }
 
 bool UpdateOffer::available() const

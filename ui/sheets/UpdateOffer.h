@@ -6,7 +6,6 @@
 
 namespace tevra {
 
-class AppContext;
 class UpdateComponent;
 
 // The update offer sheet's backend: whether a newer release is on offer,
@@ -19,7 +18,6 @@ class UpdateOffer : public QObject {
     Q_PROPERTY(QString text READ text NOTIFY changed)
     Q_PROPERTY(bool hasReleaseNotes READ hasReleaseNotes NOTIFY changed)
 public:
-    explicit UpdateOffer(AppContext &context);
     explicit UpdateOffer(UpdateComponent &updates);
     static UpdateOffer *create(QQmlEngine *engine, QJSEngine *);
 

@@ -1,7 +1,7 @@
 #include "ui/shell/ConnectionIndicator.h"
 
 #include "connection/ConnectivityStatus.h"
-#include "core/AppContext.h"
+#include "ui/controls/QmlBackends.h"
 
 namespace tevra {
 
@@ -20,11 +20,6 @@ QColor connectivityColor(ConnectivityStatus status)
     return {};
 }
 
-ConnectionIndicator::ConnectionIndicator(AppContext &context)
-    : ConnectionIndicator(context.holder<CurrentConnectivity>())
-{
-}
-
 ConnectionIndicator::ConnectionIndicator(CurrentConnectivity &connectivity) : m_connectivity(connectivity)
 {
     connect(&connectivity, &CurrentConnectivity::changed, this, &ConnectionIndicator::changed);
@@ -32,7 +27,7 @@ ConnectionIndicator::ConnectionIndicator(CurrentConnectivity &connectivity) : m_
 
 ConnectionIndicator *ConnectionIndicator::create(QQmlEngine *engine, QJSEngine *)
 {
-    return AppContext::singletonFor<ConnectionIndicator>(engine);
+    return backendNamed<ConnectionIndicator>(engine, "ConnectionIndicator");
 }
 
 QString ConnectionIndicator::label() const

@@ -7,7 +7,6 @@
 
 namespace tevra {
 
-class AppContext;
 class CurrentConnectivity;
 enum class ConnectivityStatus;
 
@@ -25,7 +24,6 @@ class ConnectionIndicator : public QObject {
     Q_PROPERTY(bool connected READ connected NOTIFY changed)
     Q_PROPERTY(bool connecting READ connecting NOTIFY changed)
 public:
-    explicit ConnectionIndicator(AppContext &context);
     explicit ConnectionIndicator(CurrentConnectivity &connectivity);
     static ConnectionIndicator *create(QQmlEngine *engine, QJSEngine *);
 

@@ -1,6 +1,6 @@
 #include "ui/shell/Navigation.h"
 
-#include "core/AppContext.h"
+#include "ui/controls/QmlBackends.h"
 #include "ui/sheets/AboutConsent.h"
 
 namespace tevra {
@@ -32,8 +32,9 @@ QString iconSource(TevraTestsIcons icon)
     return QStringLiteral("qrc:/TevraTests/assets/imgs/%1.svg").arg(iconName(icon));
 }
 
-NavItemList::NavItemList(AppContext &)
-    : m_items{
+NavItemList::NavItemList(QObject *parent)
+    : QAbstractListModel(parent),
+      m_items{
           {TevraTestsIcons::testcases, QStringLiteral("Test Cases"), QStringLiteral("/testcaselist"), true},
           {TevraTestsIcons::logs, QStringLiteral("Logs"), QStringLiteral("/logs"), false},
           {TevraTestsIcons::settings, QStringLiteral("Settings"), QStringLiteral("/settings"), false},
@@ -43,7 +44,7 @@ NavItemList::NavItemList(AppContext &)
 
 NavItemList *NavItemList::create(QQmlEngine *engine, QJSEngine *)
 {
-    return AppContext::singletonFor<NavItemList>(engine);
+    return backendNamed<NavItemList>(engine, "NavItemList");
 }
 
 int NavItemList::rowCount(const QModelIndex &parent) const
@@ -94,8 +95,10 @@ QString NavItemList::select(int row)
     return m_items[row].route;
 }
 
-SideNavOptionList::SideNavOptionList(AppContext &context)
-    : m_context(context), m_options{
+SideNavOptionList::SideNavOptionList(RootNavigator &navigator, DocumentationLinks &documentation)
+    : m_navigator(navigator),
+      m_documentation(documentation),
+      m_options{
           {TevraTestsIcons::info, SideNavBarOptions::info, true, true},
           {TevraTestsIcons::ai, SideNavBarOptions::ai, false, false},
       }
@@ -104,7 +107,7 @@ SideNavOptionList::SideNavOptionList(AppContext &context)
 
 SideNavOptionList *SideNavOptionList::create(QQmlEngine *engine, QJSEngine *)
 {
-    return AppContext::singletonFor<SideNavOptionList>(engine);
+    return backendNamed<SideNavOptionList>(engine, "SideNavOptionList");
 }
 
 int SideNavOptionList::rowCount(const QModelIndex &parent) const
@@ -152,7 +155,7 @@ void SideNavOptionList::activate(int row)
     if (!option.enabled || !option.visible)
         return;
     if (option.option == SideNavBarOptions::info)
-        openAboutSheet(m_context);
+        openAboutSheet(m_navigator, m_documentation);
 }
 
 } // namespace tevra

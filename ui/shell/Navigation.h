@@ -7,7 +7,8 @@
 
 namespace tevra {
 
-class AppContext;
+class DocumentationLinks;
+class RootNavigator;
 
 // Window classes by logical width: desktop from 950, tablet from 600,
 // mobile from 300, watch below.
@@ -45,7 +46,9 @@ public:
         bool selected;
     };
 
-    explicit NavItemList(AppContext &context);
+    // No default parent: a default-constructible singleton would be built by
+    // Qt 6.4 itself rather than taken from the objects provided to the engine.
+    explicit NavItemList(QObject *parent);
     static NavItemList *create(QQmlEngine *engine, QJSEngine *);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -85,7 +88,8 @@ public:
         bool visible;
     };
 
-    explicit SideNavOptionList(AppContext &context);
+    // The About sheet opens on `navigator` and links to `documentation`.
+    SideNavOptionList(RootNavigator &navigator, DocumentationLinks &documentation);
     static SideNavOptionList *create(QQmlEngine *engine, QJSEngine *);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -98,7 +102,8 @@ public:
     Q_INVOKABLE void activate(int row);
 
 private:
-    AppContext &m_context;
+    RootNavigator &m_navigator;
+    DocumentationLinks &m_documentation;
     QList<SideNavOption> m_options;
 };
 

@@ -2,7 +2,7 @@
 
 #include <QQuickWindow>
 
-#include "core/AppContext.h"
+#include "ui/controls/QmlBackends.h"
 
 namespace tevra {
 
@@ -105,13 +105,13 @@ std::optional<SheetStack::Entry> SheetStack::take(int sheetId)
     return std::nullopt;
 }
 
-RootNavigator::RootNavigator(AppContext &) : m_location(QString::fromLatin1(kLogo)) {}
+RootNavigator::RootNavigator(QObject *parent) : QObject(parent), m_location(QString::fromLatin1(kLogo)) {}
 
 RootNavigator::~RootNavigator() = default;
 
 RootNavigator *RootNavigator::create(QQmlEngine *engine, QJSEngine *)
 {
-    return AppContext::singletonFor<RootNavigator>(engine);
+    return backendNamed<RootNavigator>(engine, "RootNavigator");
 }
 
 QString RootNavigator::rootPage() const

@@ -17,8 +17,6 @@ class QQuickWindow;
 
 namespace tevra {
 
-class AppContext;
-
 // What a modal sheet or dialog shows: a QML component of the module by its
 // bare name ("BottomNotificationSheet"), the values handed to it, and the
 // named actions its buttons run through RootNavigator::trigger().
@@ -87,7 +85,7 @@ private:
 // The application's root navigator: which root page shows (logo, splash or
 // the shell), the shell's current page, and the modal sheets above them.
 // Code outside any screen (services, the runner, timers) reaches the window
-// through this holder.
+// through this navigator.
 class RootNavigator : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -99,7 +97,9 @@ class RootNavigator : public QObject {
     Q_PROPERTY(int openSheetCount READ openSheetCount NOTIFY openSheetCountChanged)
     Q_PROPERTY(double windowWidth READ windowWidth NOTIFY windowWidthChanged)
 public:
-    explicit RootNavigator(AppContext &context);
+    // No default parent: a default-constructible singleton would be built by
+    // Qt 6.4 itself rather than taken from the objects provided to the engine.
+    explicit RootNavigator(QObject *parent);
     ~RootNavigator() override;
     static RootNavigator *create(QQmlEngine *engine, QJSEngine *);
 

@@ -1,6 +1,7 @@
 #include "ui/shell/ScheduledNavigation.h"
 
-#include "core/AppContext.h"
+#include "core/Clock.h"
+#include "ui/controls/QmlBackends.h"
 #include "ui/shell/RootNavigator.h"
 
 namespace tevra {
@@ -9,13 +10,15 @@ ScheduledNavigation::ScheduledNavigation(QObject *parent) : QObject(parent) {}
 
 ScheduledNavigation::~ScheduledNavigation()
 {
-    if (m_timer != 0 && m_context)
-        m_context->clock().cancel(m_timer);
+    if (m_timer != 0 && m_clock)
+        m_clock->cancel(m_timer);
 }
 
 void ScheduledNavigation::classBegin()
 {
-    m_context = AppContext::fromEngine(qmlEngine(this));
+    const QQmlEngine *engine = qmlEngine(this);
+    m_clock = backendNamed<Clock>(engine, "Clock");
+    m_navigator = backendNamed<RootNavigator>(engine, "RootNavigator");
 }
 
 void ScheduledNavigation::setDelay(int delay)
@@ -44,25 +47,26 @@ void ScheduledNavigation::setTriggerEvent(const QString &name)
 
 void ScheduledNavigation::start()
 {
-    if (!m_context) {
-        qWarning("ScheduledNavigation needs an engine with an app context");
+    if (!m_clock || !m_navigator) {
+        qWarning("ScheduledNavigation needs an engine provided with a clock and a root navigator");
         return;
     }
     if (m_timer != 0)
         return;
-    m_timer = m_context->clock().callAfter(std::chrono::milliseconds(m_delay), this, [this] {
+    m_timer = m_clock->callAfter(std::chrono::milliseconds(m_delay), this, [this] {
         m_timer = 0;
         emit pendingChanged();
-        m_context->holder<RootNavigator>().go(m_location);
+        if (m_navigator)
+            m_navigator->go(m_location);
     });
     emit pendingChanged();
 }
 
 void ScheduledNavigation::cancel()
 {
-    if (m_timer == 0 || !m_context)
+    if (m_timer == 0 || !m_clock)
         return;
-    m_context->clock().cancel(m_timer);
+    m_clock->cancel(m_timer);
     m_timer = 0;
     emit pendingChanged();
 }

@@ -1,16 +1,20 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQmlParserStatus>
 
 namespace tevra {
 
-class AppContext;
+class Clock;
+class RootNavigator;
 
 // A navigation that happens `delay` milliseconds after start(), on the app's
 // clock; forgotten when the item that holds it goes away first. With a
-// `triggerEvent`, handleEvent() starts it when that event arrives.
+// `triggerEvent`, handleEvent() starts it when that event arrives. Built by
+// QML: it finds the clock and the navigator among the objects provided to
+// its engine, as "Clock" and "RootNavigator".
 class ScheduledNavigation : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -46,7 +50,8 @@ signals:
     void pendingChanged();
 
 private:
-    AppContext *m_context = nullptr;
+    QPointer<Clock> m_clock;
+    QPointer<RootNavigator> m_navigator;
     int m_delay = 0;
     QString m_location;
     QString m_triggerEvent;

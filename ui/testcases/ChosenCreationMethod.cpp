@@ -1,15 +1,15 @@
 #include "ui/testcases/ChosenCreationMethod.h"
 
-#include "core/AppContext.h"
+#include "ui/controls/QmlBackends.h"
 #include "ui/shell/RootNavigator.h"
 
 namespace tevra {
 
-ChosenCreationMethod::ChosenCreationMethod(AppContext &context) : m_context(context) {}
+ChosenCreationMethod::ChosenCreationMethod(RootNavigator &navigator) : m_navigator(navigator) {}
 
 ChosenCreationMethod *ChosenCreationMethod::create(QQmlEngine *engine, QJSEngine *)
 {
-    return AppContext::singletonFor<ChosenCreationMethod>(engine);
+    return backendNamed<ChosenCreationMethod>(engine, "ChosenCreationMethod");
 }
 
 void ChosenCreationMethod::set(std::optional<TestCaseCreationMethod> method)
@@ -40,7 +40,7 @@ void ChosenCreationMethod::proceed()
 {
     if (!m_value)
         return;
-    m_context.holder<RootNavigator>().go(QString::fromLatin1(RootNavigator::kTestCaseList));
+    m_navigator.go(QString::fromLatin1(RootNavigator::kTestCaseList));
 }
 
 } // namespace tevra

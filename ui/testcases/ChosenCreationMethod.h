@@ -8,7 +8,7 @@
 
 namespace tevra {
 
-class AppContext;
+class RootNavigator;
 
 enum class TestCaseCreationMethod { testBuilder, wizardMagic };
 
@@ -22,7 +22,8 @@ class ChosenCreationMethod : public QObject {
     Q_PROPERTY(QString method READ methodName NOTIFY changed)
     Q_PROPERTY(bool chosen READ isChosen NOTIFY changed)
 public:
-    explicit ChosenCreationMethod(AppContext &context);
+    // "Continue" goes on through `navigator`.
+    explicit ChosenCreationMethod(RootNavigator &navigator);
     static ChosenCreationMethod *create(QQmlEngine *engine, QJSEngine *);
 
     std::optional<TestCaseCreationMethod> value() const { return m_value; }
@@ -39,7 +40,7 @@ signals:
     void changed();
 
 private:
-    AppContext &m_context;
+    RootNavigator &m_navigator;
     std::optional<TestCaseCreationMethod> m_value;
 };
 

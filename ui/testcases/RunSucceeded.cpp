@@ -1,14 +1,14 @@
 #include "ui/testcases/RunSucceeded.h"
 
-#include "core/AppContext.h"
+#include "ui/controls/QmlBackends.h"
 
 namespace tevra {
 
-RunSucceeded::RunSucceeded(AppContext &) {}
+RunSucceeded::RunSucceeded(QObject *parent) : QObject(parent) {}
 
 RunSucceeded *RunSucceeded::create(QQmlEngine *engine, QJSEngine *)
 {
-    return AppContext::singletonFor<RunSucceeded>(engine);
+    return backendNamed<RunSucceeded>(engine, "RunSucceeded");
 }
 
 void RunSucceeded::set(bool value)

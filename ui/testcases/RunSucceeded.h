@@ -5,8 +5,6 @@
 
 namespace tevra {
 
-class AppContext;
-
 // Raised when a test case has run to its end without a failure; the details
 // screen shows the success view while it is up. Cleared when the run results
 // are reset.
@@ -16,7 +14,9 @@ class RunSucceeded : public QObject {
     QML_SINGLETON
     Q_PROPERTY(bool value READ value NOTIFY valueChanged)
 public:
-    explicit RunSucceeded(AppContext &context);
+    // No default parent: a default-constructible singleton would be built by
+    // Qt 6.4 itself rather than taken from the objects provided to the engine.
+    explicit RunSucceeded(QObject *parent);
     static RunSucceeded *create(QQmlEngine *engine, QJSEngine *);
 
     bool value() const { return m_value; }

@@ -1,16 +1,11 @@
 #include "ui/testcases/TestCaseListScreen.h"
 
-#include "core/AppContext.h"
 #include "store/TestCaseStore.h"
+#include "ui/controls/QmlBackends.h"
 #include "ui/testcases/TestCaseActions.h"
 #include "ui/testcases/TestCaseTransfer.h"
 
 namespace tevra {
-
-TestCaseListScreen::TestCaseListScreen(AppContext &context)
-    : TestCaseListScreen(Parts{context, context.holder<TestCaseStore>(), context.holder<TestCaseTransfer>()})
-{
-}
 
 TestCaseListScreen::TestCaseListScreen(Parts parts) : m_parts(parts)
 {
@@ -19,7 +14,7 @@ TestCaseListScreen::TestCaseListScreen(Parts parts) : m_parts(parts)
 
 TestCaseListScreen *TestCaseListScreen::create(QQmlEngine *engine, QJSEngine *)
 {
-    return AppContext::singletonFor<TestCaseListScreen>(engine);
+    return backendNamed<TestCaseListScreen>(engine, "TestCaseListScreen");
 }
 
 TestCaseListModel *TestCaseListScreen::testCases() const
@@ -40,7 +35,7 @@ bool TestCaseListScreen::canAddTestCase() const
 void TestCaseListScreen::addTestCase()
 {
     if (canAddTestCase())
-        openAddTestCaseDialog(m_parts.sheets);
+        openAddTestCaseDialog(m_parts.navigator, m_parts.store);
 }
 
 void TestCaseListScreen::importTestCase()
@@ -51,19 +46,19 @@ void TestCaseListScreen::importTestCase()
 void TestCaseListScreen::openTestCase(const QString &testCaseId)
 {
     if (const auto testCase = m_parts.store.testCaseWithId(testCaseId))
-        tevra::openTestCase(m_parts.sheets, *testCase);
+        tevra::openTestCase(m_parts.navigator, m_parts.store, *testCase);
 }
 
 void TestCaseListScreen::editTestCase(const QString &testCaseId)
 {
     if (const auto testCase = m_parts.store.testCaseWithId(testCaseId))
-        openEditTestCaseDialog(m_parts.sheets, *testCase);
+        openEditTestCaseDialog(m_parts.navigator, m_parts.store, *testCase);
 }
 
 void TestCaseListScreen::deleteTestCase(const QString &testCaseId)
 {
     if (const auto testCase = m_parts.store.testCaseWithId(testCaseId))
-        confirmTestCaseDeletion(m_parts.sheets, *testCase);
+        confirmTestCaseDeletion(m_parts.navigator, m_parts.store, *testCase);
 }
 
 void TestCaseListScreen::exportTestCase(const QString &testCaseId)

@@ -8,7 +8,7 @@
 
 namespace tevra {
 
-class AppContext;
+class RootNavigator;
 class TestCaseStore;
 class TestCaseTransfer;
 
@@ -23,13 +23,12 @@ class TestCaseListScreen : public QObject {
     Q_PROPERTY(int testCaseCount READ testCaseCount NOTIFY testCasesChanged)
     Q_PROPERTY(bool canAddTestCase READ canAddTestCase NOTIFY testCasesChanged)
 public:
-    // What the screen works with. Dialogs and sheets open through the context.
+    // What the screen works with. Dialogs and sheets open on the navigator.
     struct Parts {
-        AppContext &sheets;
+        RootNavigator &navigator;
         TestCaseStore &store;
         TestCaseTransfer &transfer;
     };
-    explicit TestCaseListScreen(AppContext &context);
     explicit TestCaseListScreen(Parts parts);
     static TestCaseListScreen *create(QQmlEngine *engine, QJSEngine *);
 

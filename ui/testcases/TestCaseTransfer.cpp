@@ -3,12 +3,13 @@
 #include <chrono>
 #include <optional>
 
-#include "core/AppContext.h"
 #include "core/Async.h"
+#include "core/Clock.h"
 #include "core/FileDialogs.h"
 #include "logging/LogStore.h"
 #include "store/TestCaseFiles.h"
 #include "store/TestCaseStore.h"
+#include "ui/controls/QmlBackends.h"
 #include "ui/sheets/NotificationSheets.h"
 
 namespace tevra {
@@ -35,100 +36,98 @@ SheetContent progressSheet(const QString &title, const QString &message, const c
 
 // The flows' sheets and log lines.
 
-int openExportProgress(AppContext &context, const TestCase &testCase)
+int openExportProgress(const TestCaseTransferParts &parts, const TestCase &testCase)
 {
     return openNotificationSheet(
-        context,
+        parts.navigator,
         progressSheet(QStringLiteral("Exporting Test Case"),
                       QStringLiteral("Preparing \"") + testCase.title() + QStringLiteral("\" for export..."),
                       kExportAnimation),
         false);
 }
 
-QCoro::Task<std::optional<QString>> askExportPath(AppContext &context, const TestCase &testCase)
+QCoro::Task<std::optional<QString>> askExportPath(const TestCaseTransferParts &parts, const TestCase &testCase)
 {
-    return context.holder<FileDialogs>().saveFile(QStringLiteral("Select where to save the test case"),
-                                                  proposedFileName(testCase.title()), {QStringLiteral("json")});
+    return parts.dialogs.saveFile(QStringLiteral("Select where to save the test case"),
+                                  proposedFileName(testCase.title()), {QStringLiteral("json")});
 }
 
-void reportExportFailed(AppContext &context, const QString &description)
+void reportExportFailed(const TestCaseTransferParts &parts, const QString &description)
 {
-    openNotificationSheet(context,
+    openNotificationSheet(parts.navigator, parts.store,
                           ErrorNotification{QStringLiteral("Export Failed"),
                                             QStringLiteral("An error occurred during export: ") + description},
                           true);
-    context.holder<LogStore>().logMessage(QStringLiteral("Failed to export test case: ") + description,
-                                          LogLevel::error);
+    parts.logs.logMessage(QStringLiteral("Failed to export test case: ") + description, LogLevel::error);
 }
 
-void reportExportCancelled(AppContext &context)
+void reportExportCancelled(const TestCaseTransferParts &parts)
 {
     openNotificationSheet(
-        context, ErrorNotification{QStringLiteral("Export Cancelled"), QStringLiteral("Export cancelled by user.")},
-        true);
-    context.holder<LogStore>().addEntry(testEntry(QStringLiteral("Export cancelled by user.")));
+        parts.navigator, parts.store,
+        ErrorNotification{QStringLiteral("Export Cancelled"), QStringLiteral("Export cancelled by user.")}, true);
+    parts.logs.addEntry(testEntry(QStringLiteral("Export cancelled by user.")));
 }
 
-void reportExportSucceeded(AppContext &context, const QString &path)
+void reportExportSucceeded(const TestCaseTransferParts &parts, const QString &path)
 {
     BottomNotification notification;
     notification.title = QStringLiteral("Export Successful");
     notification.message = QStringLiteral("Test case exported successfully to ") + path;
-    openNotificationSheet(context, notification, true);
-    context.holder<LogStore>().logMessage(QStringLiteral("Test case exported successfully: ") + path,
-                                          LogLevel::info);
+    openNotificationSheet(parts.navigator, notification, true);
+    parts.logs.logMessage(QStringLiteral("Test case exported successfully: ") + path, LogLevel::info);
 }
 
-QCoro::Task<std::optional<QString>> askImportPath(AppContext &context)
+QCoro::Task<std::optional<QString>> askImportPath(const TestCaseTransferParts &parts)
 {
-    return context.holder<FileDialogs>().openFile(QString(), {QStringLiteral("json")});
+    return parts.dialogs.openFile(QString(), {QStringLiteral("json")});
 }
 
-void logImportCancelled(AppContext &context)
+void logImportCancelled(const TestCaseTransferParts &parts)
 {
-    context.holder<LogStore>().addEntry(testEntry(QStringLiteral("Import cancelled by user.")));
+    parts.logs.addEntry(testEntry(QStringLiteral("Import cancelled by user.")));
 }
 
-int openImportProgress(AppContext &context)
+int openImportProgress(const TestCaseTransferParts &parts)
 {
-    return openNotificationSheet(context,
+    return openNotificationSheet(parts.navigator,
                                  progressSheet(QStringLiteral("Importing Test Case"),
                                                QStringLiteral("Reading selected file..."), kImportAnimation),
                                  false);
 }
 
-void reportImportFailed(AppContext &context, const QString &description)
+void reportImportFailed(const TestCaseTransferParts &parts, const QString &description)
 {
     const QString message = QStringLiteral("Failed to import test case: ") + description;
-    openNotificationSheet(context, ErrorNotification{QStringLiteral("Import Failed"), message}, true);
-    context.holder<LogStore>().logMessage(message, LogLevel::error);
+    openNotificationSheet(parts.navigator, parts.store, ErrorNotification{QStringLiteral("Import Failed"), message},
+                          true);
+    parts.logs.logMessage(message, LogLevel::error);
 }
 
-void reportImportSucceeded(AppContext &context, const QString &title)
+void reportImportSucceeded(const TestCaseTransferParts &parts, const QString &title)
 {
     BottomNotification notification;
     notification.title = QStringLiteral("Import Successful");
     notification.message = QStringLiteral("Test case \"") + title + QStringLiteral("\" imported successfully.");
-    openNotificationSheet(context, notification, true);
-    context.holder<LogStore>().logMessage(QStringLiteral("Test case imported successfully: ") + title,
-                                          LogLevel::info);
+    openNotificationSheet(parts.navigator, notification, true);
+    parts.logs.logMessage(QStringLiteral("Test case imported successfully: ") + title, LogLevel::info);
 }
 
 } // namespace
 
-QCoro::Task<> exportTestCase(AppContext &context, TestCase testCase)
+QCoro::Task<> exportTestCase(TestCaseTransferParts parts, TestCase testCase)
 {
-    Clock &clock = context.clock();
-    RootNavigator &navigator = context.holder<RootNavigator>();
+    Clock &clock = parts.clock;
+    RootNavigator &navigator = parts.navigator;
 
-    const int sheet = openExportProgress(context, testCase);
+    const int sheet = openExportProgress(parts, testCase);
     co_await clock.sleep(kSettle);
 
     std::optional<QString> path;
     std::exception_ptr failure;
     try {
         const std::string text = exportText(testCase);
-        path = co_await askExportPath(context, testCase);
+        path = co_await askExportPath(parts, testCase);
         if (path)
             writeExportFile(*path, text);
     } catch (...) {
@@ -139,38 +138,38 @@ QCoro::Task<> exportTestCase(AppContext &context, TestCase testCase)
         const QString description = describeFileError(failure);
         navigator.closeSheet(sheet);
         co_await clock.sleep(kSheetGap);
-        reportExportFailed(context, description);
+        reportExportFailed(parts, description);
         co_return;
     }
     if (!path) {
         co_await clock.sleep(kSheetGap);
         navigator.closeSheet(sheet);
         co_await clock.sleep(kSheetGap);
-        reportExportCancelled(context);
+        reportExportCancelled(parts);
         co_return;
     }
     co_await clock.sleep(kSettle);
     navigator.closeSheet(sheet);
     co_await clock.sleep(kSheetGap);
-    reportExportSucceeded(context, *path);
+    reportExportSucceeded(parts, *path);
 }
 
-QCoro::Task<> importTestCase(AppContext &context)
+QCoro::Task<> importTestCase(TestCaseTransferParts parts)
 {
-    Clock &clock = context.clock();
-    RootNavigator &navigator = context.holder<RootNavigator>();
-    TestCaseStore &store = context.holder<TestCaseStore>();
+    Clock &clock = parts.clock;
+    RootNavigator &navigator = parts.navigator;
+    TestCaseStore &store = parts.store;
 
     std::optional<int> sheet;
     std::optional<TestCase> imported;
     std::exception_ptr failure;
     try {
-        const std::optional<QString> path = co_await askImportPath(context);
+        const std::optional<QString> path = co_await askImportPath(parts);
         if (!path) {
-            logImportCancelled(context);
+            logImportCancelled(parts);
             co_return;
         }
-        sheet = openImportProgress(context);
+        sheet = openImportProgress(parts);
         co_await clock.sleep(kSettle);
         imported = importedTestCase(readImportFile(*path), store.testCases());
         // The last step that can fail is done: a failed import adds nothing.
@@ -186,31 +185,31 @@ QCoro::Task<> importTestCase(AppContext &context)
         if (sheet)
             navigator.closeSheet(*sheet);
         co_await clock.sleep(kSheetGap);
-        reportImportFailed(context, description);
+        reportImportFailed(parts, description);
         co_return;
     }
     co_await clock.sleep(kSettle);
     navigator.closeSheet(*sheet);
     co_await clock.sleep(kSheetGap);
-    reportImportSucceeded(context, imported->title());
+    reportImportSucceeded(parts, imported->title());
 }
 
-TestCaseTransfer::TestCaseTransfer(AppContext &context) : m_context(context) {}
+TestCaseTransfer::TestCaseTransfer(Parts parts) : m_parts(parts) {}
 
 TestCaseTransfer *TestCaseTransfer::create(QQmlEngine *engine, QJSEngine *)
 {
-    return AppContext::singletonFor<TestCaseTransfer>(engine);
+    return backendNamed<TestCaseTransfer>(engine, "TestCaseTransfer");
 }
 
 void TestCaseTransfer::exportTestCaseWithId(const QString &testCaseId)
 {
-    if (const auto testCase = m_context.holder<TestCaseStore>().testCaseWithId(testCaseId))
-        startDetached(exportTestCase(m_context, *testCase));
+    if (const auto testCase = m_parts.store.testCaseWithId(testCaseId))
+        startDetached(exportTestCase(m_parts, *testCase));
 }
 
 void TestCaseTransfer::importTestCase()
 {
-    startDetached(tevra::importTestCase(m_context));
+    startDetached(tevra::importTestCase(m_parts));
 }
 
 } // namespace tevra

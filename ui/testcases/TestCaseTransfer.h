@@ -10,12 +10,26 @@
 
 namespace tevra {
 
-class AppContext;
+class Clock;
+class FileDialogs;
+class LogStore;
+class RootNavigator;
+class TestCaseStore;
+
+// What the export and import flows work with.
+struct TestCaseTransferParts {
+    // Paces the flows' sheets.
+    Clock &clock;
+    RootNavigator &navigator;
+    TestCaseStore &store;
+    FileDialogs &dialogs;
+    LogStore &logs;
+};
 
 // Both run to their end whatever happens and report every outcome to the
 // user and the log; neither throws.
-QCoro::Task<> exportTestCase(AppContext &context, TestCase testCase);
-QCoro::Task<> importTestCase(AppContext &context);
+QCoro::Task<> exportTestCase(TestCaseTransferParts parts, TestCase testCase);
+QCoro::Task<> importTestCase(TestCaseTransferParts parts);
 
 // The two flows for views.
 class TestCaseTransfer : public QObject {
@@ -23,14 +37,17 @@ class TestCaseTransfer : public QObject {
     QML_ELEMENT
     QML_SINGLETON
 public:
-    explicit TestCaseTransfer(AppContext &context);
+    using Parts = TestCaseTransferParts;
+    explicit TestCaseTransfer(Parts parts);
     static TestCaseTransfer *create(QQmlEngine *engine, QJSEngine *);
 
     Q_INVOKABLE void exportTestCaseWithId(const QString &testCaseId);
     Q_INVOKABLE void importTestCase();
 
+    const Parts &parts() const { return m_parts; }
+
 private:
-    AppContext &m_context;
+    Parts m_parts;
 };
 
 } // namespace tevra

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "BuildInfo.h"
-#include "core/AppContext.h"
 #include "core/Clock.h"
 #include "FeedServer.h"
 #include "telemetry/update/UpdateComponent.h"
@@ -61,6 +60,7 @@ struct UpdateHarness {
         config.network = &network;
         config.target = UpdateTarget{QStringLiteral("1.0.0"), QStringLiteral("linux"), QStringLiteral("12"), {}};
         config.transferTimeout = transferTimeout;
+        config.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
         component = std::make_unique<UpdateComponent>(clock, config);
         finished = std::make_unique<QSignalSpy>(component.get(), &UpdateComponent::checkFinished);
         logged = std::make_unique<QSignalSpy>(component.get(), &UpdateComponent::logMessageRequested);
@@ -82,7 +82,7 @@ private slots:
     void checkOutcome_data();
     void checkOutcome();
     void requestNamesTheApp();
-    void appContextUsesTheBuildVersion();
+    void defaultTargetIsTheBuildVersion();
     void componentGoneBeforeTheAnswer();
     void scheduledChecksRepeat_data();
     void scheduledChecksRepeat();
@@ -214,12 +214,12 @@ void UpdateComponentTest::requestNamesTheApp()
                  "https://releases.tevratests.com/tevratests_releases/TevraTests-1.2.0-linux-x86_64.tar.gz")));
 }
 
-void UpdateComponentTest::appContextUsesTheBuildVersion()
+void UpdateComponentTest::defaultTargetIsTheBuildVersion()
 {
     FeedServer server;
     server.publish(updateFixture(QStringLiteral("older-only.xml")));
-    AppContext context(std::make_unique<VirtualClock>());
-    UpdateComponent &component = context.holder<UpdateComponent>();
+    VirtualClock clock;
+    UpdateComponent component(clock, UpdateConfig{});
     QSignalSpy finished(&component, &UpdateComponent::checkFinished);
 
     QCOMPARE(rejectionOf(component.setFeedURL(server.feedUrl())), QString());
