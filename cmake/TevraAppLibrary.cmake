@@ -1,7 +1,6 @@
-# Builds the App shared library and its QML module from TEVRA_SOURCES and
-# TEVRA_QML_FILES (paths relative to the project root).
-configure_file(${PROJECT_SOURCE_DIR}/app/BuildInfo.h.in
-               ${PROJECT_BINARY_DIR}/generated/BuildInfo.h @ONLY)
+# Builds the App shared library, the UI on top of TevraLogic, and its QML
+# module from TEVRA_SOURCES and TEVRA_QML_FILES (paths relative to the
+# project root).
 
 add_library(App SHARED)
 # No App_EXPORTS: nothing reads it (symbols are exported by default here), and
@@ -49,18 +48,14 @@ foreach(font_file IN LISTS TEVRA_FONT_FILES)
 endforeach()
 qt_add_resources(App tevra_fonts PREFIX /TevraTests FILES ${TEVRA_FONT_FILES})
 
-target_include_directories(App PUBLIC
-  ${PROJECT_SOURCE_DIR}
-  ${PROJECT_BINARY_DIR}/generated)
 # The generated QML type registrations include headers by their bare names.
-foreach(subsystem IN LISTS TEVRA_SUBSYSTEMS TEVRA_QML_HEADER_DIRS)
+foreach(subsystem IN LISTS TEVRA_UI_SUBSYSTEMS TEVRA_QML_HEADER_DIRS)
   target_include_directories(App PRIVATE ${PROJECT_SOURCE_DIR}/${subsystem})
 endforeach()
 target_link_libraries(App PUBLIC
-  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Qml Qt6::Quick Qt6::QuickControls2
-  Qt6::Network Qt6::WebSockets Qt6::Svg
-  QCoro6::Core QCoro6::Network QCoro6::WebSockets QCoro6::Qml
-  nlohmann_json::nlohmann_json)
+  TevraLogic
+  Qt6::Gui Qt6::Widgets Qt6::Qml Qt6::Quick Qt6::QuickControls2 Qt6::Svg
+  QCoro6::Qml)
 tevra_set_warnings(App)
 tevra_precompile_app_headers(App)
 tevra_unity_build(App)

@@ -1,8 +1,8 @@
 # Compile time. Nearly every file of ours parses the same heavy headers: Qt's
 # object model and QML engine, QCoro's task, nlohmann's json and a good part
-# of the standard library. The App library parses them once, in a
-# precompiled header, and every other target of the project reuses that
-# header (same compiler, flags and Qt modules; GCC refuses a header whose
+# of the standard library. Each library parses them once, in a precompiled
+# header, and every other target of the project reuses one of those
+# headers (same compiler, flags and Qt modules; GCC refuses a header whose
 # flags or macros differ, and -Winvalid-pch makes that an error under
 # TEVRA_WARNINGS_AS_ERRORS, so a mismatch cannot pass unnoticed).
 #
@@ -16,16 +16,29 @@ set(TEVRA_PRECOMPILED_HEADERS
   <QtCore/QRegularExpression> <QtCore/QString> <QtCore/QStringList>
   <QtCore/QTimer> <QtCore/QUrl> <QtCore/QVariant>
   <QtCore/QAbstractListModel>
-  # What the QML compiler's generated files include.
-  <QtQml/qqmlprivate.h> <QtQml/QJSEngine> <QtQml/QJSValue>
-  <QtQml/QQmlComponent> <QtQml/QQmlContext> <QtQml/QQmlEngine>
-  <QtQuick/QQuickItem> <QtQuick/QQuickWindow>
   <qcoro/qcorotask.h>
   <nlohmann/json.hpp>)
+# The UI library's header adds what the QML compiler's generated files
+# include.
+set(TEVRA_UI_PRECOMPILED_HEADERS
+  ${TEVRA_PRECOMPILED_HEADERS}
+  <QtQml/qqmlprivate.h> <QtQml/QJSEngine> <QtQml/QJSValue>
+  <QtQml/QQmlComponent> <QtQml/QQmlContext> <QtQml/QQmlEngine>
+  <QtQuick/QQuickItem> <QtQuick/QQuickWindow>)
+
+# Gives TevraLogic its precompiled header.
+function(tevra_precompile_logic_headers target)
+  target_precompile_headers(${target} PRIVATE ${TEVRA_PRECOMPILED_HEADERS})
+endfunction()
+
+# Lets a target that links only TevraLogic use its precompiled header.
+function(tevra_reuse_logic_headers target)
+  target_precompile_headers(${target} REUSE_FROM TevraLogic)
+endfunction()
 
 # Gives App its precompiled header.
 function(tevra_precompile_app_headers target)
-  target_precompile_headers(${target} PRIVATE ${TEVRA_PRECOMPILED_HEADERS})
+  target_precompile_headers(${target} PRIVATE ${TEVRA_UI_PRECOMPILED_HEADERS})
 endfunction()
 
 # Lets a target that links App use App's precompiled header.
