@@ -74,6 +74,12 @@ Program::Program(ProgramOptions options)
 {
     Clock &clock = *m_clock;
 
+    // Crash reporting first of all, so that a crash while the rest is built
+    // still leaves a report.
+    m_crashReporter = make<CrashReporter>(std::move(options.crashes), clock);
+    if (options.crashReportingReady)
+        options.crashReportingReady(*m_crashReporter);
+
     // Preferences and logs. The setting holders show their defaults until
     // the store has loaded.
     m_settingsStore = options.preferencesFile.isEmpty() ? make<SettingsStore>()
@@ -84,10 +90,7 @@ Program::Program(ProgramOptions options)
     m_flutterSdkPath = make<FlutterSdkPath>(*m_settingsStore);
     m_logStore = make<LogStore>(*m_loggingEnabled, *m_telemetryEnabled);
 
-    // Telemetry, crash reporting first of all.
-    m_crashReporter = make<CrashReporter>(std::move(options.crashes), clock);
-    if (options.crashReportingReady)
-        options.crashReportingReady(*m_crashReporter);
+    // Telemetry.
     m_serviceCore = make<ServiceCore>();
     m_analyticsClient = make<AnalyticsClient>(std::move(options.analytics), clock);
     m_telemetrySettings = make<TelemetrySettings>(*m_telemetryEnabled, *m_crashReporter, *m_analyticsClient);
@@ -206,6 +209,7 @@ Program::Program(ProgramOptions options)
             .crashes = *m_crashReporter,
             .analytics = *m_analyticsClient,
             .errorHandlers = *m_errorHandlers,
+            .reports = *m_reportSheets,
             .updates = *m_updateComponent,
             .navigator = *m_rootNavigator,
             .testCases = *m_testCaseStore,

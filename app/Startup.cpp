@@ -14,6 +14,7 @@
 #include "ui/sheets/AboutConsent.h"
 #include "ui/controls/QmlBackends.h"
 #include "ui/sheets/NotificationSheets.h"
+#include "ui/sheets/ReportSheets.h"
 
 namespace tevra {
 
@@ -34,6 +35,7 @@ void AppStartup::start()
     if (m_started)
         return;
     m_started = true;
+    m_parts.reports.holdStoreReports(true);
     startDetached(run());
 }
 
@@ -91,6 +93,7 @@ void AppStartup::shellShown()
     if (m_shellShown)
         return;
     m_shellShown = true;
+    m_parts.reports.holdStoreReports(false);
     if (!shouldPromptForConsent(m_parts.showConsent, m_parts.telemetry))
         return;
     m_parts.clock.callAfter(std::chrono::milliseconds(kConsentDelayMs), this,

@@ -15,6 +15,7 @@ class AnimationRuntime;
 class Clock;
 class CrashReporter;
 class ErrorHandlers;
+class ReportSheets;
 class LogStore;
 class RootNavigator;
 class ServiceCore;
@@ -55,6 +56,8 @@ public:
         CrashReporter &crashes;
         AnalyticsClient &analytics;
         ErrorHandlers &errorHandlers;
+        // What the store tells of its saved document waits for the shell.
+        ReportSheets &reports;
         UpdateComponent &updates;
         RootNavigator &navigator;
         TestCaseStore &testCases;

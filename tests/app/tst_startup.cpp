@@ -230,6 +230,29 @@ private slots:
         QVERIFY(!app.driver().findByAccessibleName(QStringLiteral("AI assistant")));
     }
 
+    void anUnreadableDocumentIsToldOnTheShellNotOverTheLogo()
+    {
+        testing::TemporarySettings settings;
+        QSettings(settings.settingsFile(), QSettings::IniFormat)
+            .setValue(QStringLiteral("tevra_saved_test_cases"), QStringLiteral("[{\"title\": \"half"));
+        RunningApp app(workingOptions());
+        QVERIFY(app.start());
+        QTRY_VERIFY(app.startup().isRunning());
+        // The store has read (and kept) the document, but the logo shows
+        // nothing over it.
+        QCOMPARE(app.context->testCaseStore().rescueKey(), QStringLiteral("tevra_saved_test_cases_unreadable"));
+        QCOMPARE(app.navigator().openSheetCount(), 0);
+
+        app.clock().advance(2s);
+        QVERIFY(completeSplash(app));
+        app.clock().advance(1s);
+        QTRY_VERIFY(app.driver().findByObjectName(QStringLiteral("shellLayout")));
+        QTRY_COMPARE(app.navigator().openSheetCount(), 1);
+        const SheetStack::Entry &told = app.navigator().sheets()->entries().constFirst();
+        QCOMPARE(told.content.properties.value(QStringLiteral("title")).toString(),
+                 QStringLiteral("Saved Test Cases Unreadable"));
+    }
+
     void buildingTheProgramLoadsNothing()
     {
         testing::TemporarySettings settings;

@@ -89,7 +89,23 @@ void ReportSheets::followStore()
         reportUnreadableDocument(store.rescueKey());
 }
 
+void ReportSheets::holdStoreReports(bool hold)
+{
+    m_holdStoreReports = hold;
+    if (hold || m_heldUnreadable.isEmpty())
+        return;
+    showUnreadableDocument(std::exchange(m_heldUnreadable, QString()));
+}
+
 void ReportSheets::reportUnreadableDocument(const QString &key)
+{
+    if (m_holdStoreReports)
+        m_heldUnreadable = key;
+    else
+        showUnreadableDocument(key);
+}
+
+void ReportSheets::showUnreadableDocument(const QString &key)
 {
     // The list starts empty this run.
     showError(QStringLiteral("Saved Test Cases Unreadable"),

@@ -22,9 +22,9 @@ class TestRunner;
 // and a device listing's errors. It also raises the run-success flag at the
 // end of a passed run and lowers it when the results are cleared.
 //
-// Built once at start-up, after the parts it follows and before they report
-// anything; a store that found its saved test cases unreadable is reported
-// as this is built.
+// Built once, after the parts it follows and before they report anything.
+// The store's "Saved Test Cases Unreadable" waits while the window is still
+// starting up (holdStoreReports) and shows with the first page.
 class ReportSheets : public QObject {
     Q_OBJECT
 public:
@@ -42,10 +42,15 @@ public:
     explicit ReportSheets(Parts parts);
     ~ReportSheets() override;
 
+    // While held, what the store tells of its saved document waits; released,
+    // what waited shows.
+    void holdStoreReports(bool hold);
+
 private:
     void followRunner();
     void followStore();
     void reportUnreadableDocument(const QString &key);
+    void showUnreadableDocument(const QString &key);
     void followDriver();
     void followConnection();
     void showError(const QString &title, const QString &message, bool dismissible);
@@ -59,6 +64,9 @@ private:
     int m_runningStep = 0;
     // The progress sheet of each connection attempt still showing one.
     QHash<int, int> m_progressSheets;
+    bool m_holdStoreReports = false;
+    // The rescue key of an unreadable document told while held.
+    QString m_heldUnreadable;
 };
 
 } // namespace tevra
