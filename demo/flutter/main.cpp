@@ -5,7 +5,8 @@
 //
 // Environment, for tests: DEMO_FLUTTER_LOG names a file that records every
 // line read from standard input and every SIGTERM; DEMO_FLUTTER_HANG=1 makes
-// the tool ignore app.stop and "q", like a tool stuck in a slow shutdown.
+// the tool ignore app.stop and "q", like a tool stuck in a slow shutdown;
+// DEMO_TARGET_ARGS holds more arguments for demo-target, split on spaces.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -97,6 +98,7 @@ public:
         QStringList arguments{QStringLiteral("--exit-with-stdin")};
         if (QFileInfo::exists(QStringLiteral("widget_tree.json")))
             arguments << QStringLiteral("--tree") << QStringLiteral("widget_tree.json");
+        arguments << qEnvironmentVariable("DEMO_TARGET_ARGS").split(QLatin1Char(' '), Qt::SkipEmptyParts);
         const QString target = QCoreApplication::applicationDirPath() + QStringLiteral("/../../demo-target");
         m_target.setProgram(target);
         m_target.setArguments(arguments);

@@ -46,6 +46,19 @@ VmServiceServer::VmServiceServer(WidgetTree tree, ServerOptions options, QObject
     for (quint64 &number : m_isolateNumbers)
         number = 1000000000000000ULL + QRandomGenerator::global()->bounded(quint64(8999999999999999ULL));
 
+    m_elements = std::make_unique<InspectorTree>(m_tree, options.filler);
+    if (options.inspectorExtensions) {
+        m_inspector = std::make_unique<InspectorService>(*m_elements, options.rootWidgetTree);
+        // What Flutter posts: _postExtensionStateChangedEvent on the Extension
+        // stream, and developer.inspect(object) on the Debug stream.
+        connect(m_inspector.get(), &InspectorService::extensionStateChanged, this, [this](const QString &extension, bool value) {
+            postEvent("Extension", "Extension",
+                      {{"extensionKind", "Flutter.ServiceExtensionStateChanged"}, {"extensionData", {{"extension", extension.toStdString()}, {"value", value}}}});
+        });
+        connect(m_inspector.get(), &InspectorService::inspected, this,
+                [this](const ordered_json &inspectee) { postEvent("Debug", "Inspect", {{"inspectee", inspectee}}); });
+    }
+
     connect(&m_tcp, &QTcpServer::newConnection, this, &VmServiceServer::onTcpConnection);
     connect(&m_webSockets, &QWebSocketServer::newConnection, this, &VmServiceServer::onWebSocket);
 }
@@ -95,6 +108,8 @@ void VmServiceServer::onWebSocket()
 {
     while (QWebSocket *socket = m_webSockets.nextPendingConnection()) {
         socket->setParent(this);
+        m_streams[socket];
+        connect(socket, &QWebSocket::disconnected, this, [this, socket] { m_streams.erase(socket); });
         connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString &text) { onText(socket, text); });
         connect(socket, &QWebSocket::binaryMessageReceived, socket,
                 [socket] { socket->close(QWebSocketProtocol::CloseCode(binaryFrame), QStringLiteral("Binary frames are not supported")); });
@@ -118,6 +133,7 @@ void VmServiceServer::onText(QWebSocket *socket, const QString &text)
     ordered_json params = request.value("params", ordered_json::object());
     ordered_json reply = {{"jsonrpc", "2.0"}};
     m_replyDelayMs = 0;
+    m_caller = socket;
     try {
         if (!params.is_object())
             throw invalidParams(method->get<std::string>(), "params must be an object");
@@ -162,6 +178,10 @@ ordered_json VmServiceServer::isolate(int index) const
             extensions.push_back(kPing);
         if (m_options.commandExtension)
             extensions.push_back(kCommand);
+        if (m_inspector) {
+            for (const std::string &name : m_inspector->extensions())
+                extensions.push_back(name);
+        }
         result["extensionRPCs"] = extensions;
     }
     return result;
@@ -177,6 +197,9 @@ ordered_json VmServiceServer::dispatch(const std::string &method, const ordered_
                 {"startTime", m_startMillis}, {"isolates", {isolateReference(0), isolateReference(1)}},
                 {"systemIsolates", ordered_json::array()}};
     }
+
+    if (method == "streamListen" || method == "streamCancel")
+        return listen(m_caller, method, params);
 
     // Everything else addresses one isolate.
     const auto isolateId = params.find("isolateId");
@@ -195,6 +218,20 @@ ordered_json VmServiceServer::dispatch(const std::string &method, const ordered_
         if (index < 0)
             return {{"type", "Sentinel"}, {"kind", "Collected"}, {"valueAsString", "<collected>"}};
         return isolate(index);
+    }
+    if (index == 1 && m_inspector && m_inspector->provides(method)) {
+        ordered_json result;
+        try {
+            result = m_inspector->call(method, params);
+        } catch (const ExtensionException &failure) {
+            // ServiceExtensionResponse.error(extensionError, detail): the
+            // detail text, itself JSON, goes to data.details.
+            const ordered_json detail = {{"exception", failure.exception}, {"stack", failure.stack}, {"method", method}};
+            throw RpcFailure{-32000, "Server error", {{"details", detail.dump()}}};
+        }
+        result["type"] = "_extensionType";
+        result["method"] = method;
+        return result;
     }
     const bool registered = index == 1 && ((method == kPing && m_options.pingExtension) || (method == kCommand && m_options.commandExtension));
     if (!registered)
@@ -216,10 +253,57 @@ ordered_json VmServiceServer::runCommand(const ordered_json &params)
         return {{"success", "false"}, {"error", "Command is not a JSON object"}};
     const WidgetTree::Outcome outcome = m_tree.execute(parsed);
     m_replyDelayMs = outcome.replyDelayMs;
+    afterScreenChange();
     ordered_json result = {{"success", outcome.success}};
     if (!outcome.success)
         result["error"] = outcome.error.toStdString();
     return {{"success", "true"}, {"result", result.dump()}};
+}
+
+// The VM keeps each client's streams apart: an event reaches only the
+// clients that listen to its stream.
+ordered_json VmServiceServer::listen(QWebSocket *socket, const std::string &method, const ordered_json &params)
+{
+    const auto streamId = params.find("streamId");
+    if (streamId == params.end() || !streamId->is_string())
+        throw invalidParams(method, "missing 'streamId' parameter");
+    std::set<std::string> &streams = m_streams[socket];
+    const std::string stream = streamId->get<std::string>();
+    if (method == "streamListen") {
+        if (!streams.insert(stream).second)
+            throw RpcFailure{103, "Stream already subscribed", nullptr};
+    } else if (streams.erase(stream) == 0) {
+        throw RpcFailure{104, "Stream not subscribed", nullptr};
+    }
+    return {{"type", "Success"}};
+}
+
+void VmServiceServer::postEvent(const std::string &streamId, const std::string &kind, const ordered_json &details)
+{
+    ordered_json event = {{"type", "Event"}, {"kind", kind}, {"isolate", isolateReference(1)}, {"timestamp", QDateTime::currentMSecsSinceEpoch()}};
+    for (const auto &[key, value] : details.items())
+        event[key] = value;
+    const ordered_json notification = {{"jsonrpc", "2.0"}, {"method", "streamNotify"}, {"params", {{"streamId", streamId}, {"event", event}}}};
+    const QString text = QString::fromStdString(notification.dump());
+    for (const auto &[socket, streams] : m_streams) {
+        if (streams.contains(streamId))
+            socket->sendTextMessage(text);
+    }
+}
+
+void VmServiceServer::afterScreenChange()
+{
+    m_elements->refresh();
+    emit screenChanged();
+}
+
+void VmServiceServer::tapAt(QPointF point)
+{
+    const QString key = m_tree.keyAt(point);
+    if (key.isEmpty())
+        return;
+    m_tree.execute({{"action", "tap"}, {"subject", {{"criteria", "withKey"}, {"argument", key.toStdString()}}}});
+    afterScreenChange();
 }
 
 } // namespace demo

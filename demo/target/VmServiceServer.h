@@ -1,12 +1,20 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 #include <QString>
 #include <QTcpServer>
 #include <QWebSocketServer>
 
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
+#include "InspectorService.h"
+#include "InspectorTree.h"
 #include "WidgetTree.h"
 
 class QTcpSocket;
@@ -19,11 +27,17 @@ struct ServerOptions {
     // Which companion extensions the UI isolate registers.
     bool pingExtension = true;
     bool commandExtension = true;
+    // Flutter's widget inspector extensions: a debug build has them, a
+    // release build none; getRootWidgetTree came with Flutter 3.24.
+    bool inspectorExtensions = true;
+    bool rootWidgetTree = true;
+    FillerOptions filler;
 };
 
 // The part of the Dart VM Service protocol that a test tool uses: getVM,
-// getIsolate, getVersion and service extension calls, JSON-RPC 2.0 over a
-// WebSocket on 127.0.0.1 behind an auth-code path. Two isolates: a
+// getIsolate, getVersion, streamListen/streamCancel and service extension
+// calls, JSON-RPC 2.0 over a WebSocket on 127.0.0.1 behind an auth-code
+// path, with stream events to the clients that listen. Two isolates: a
 // background one without extensions first, then the UI isolate.
 class VmServiceServer : public QObject {
     Q_OBJECT
@@ -36,6 +50,17 @@ public:
     // http://127.0.0.1:<port>/<auth code>/ as the Dart VM prints it.
     QString httpUri() const;
 
+    const WidgetTree &screen() const { return m_tree; }
+    const InspectorTree &elements() const { return *m_elements; }
+    // Null in a release build.
+    InspectorService *inspector() const { return m_inspector.get(); }
+    // A tap on the app's window outside select mode: taps what is there.
+    void tapAt(QPointF point);
+
+signals:
+    // Steps or taps changed what the screen shows.
+    void screenChanged();
+
 private:
     void onTcpConnection();
     void checkHandshake(QTcpSocket *socket);
@@ -45,14 +70,24 @@ private:
     nlohmann::ordered_json isolateReference(int index) const;
     nlohmann::ordered_json isolate(int index) const;
     nlohmann::ordered_json runCommand(const nlohmann::ordered_json &params);
+    nlohmann::ordered_json listen(QWebSocket *socket, const std::string &method, const nlohmann::ordered_json &params);
+    // Sends an event to every client that listens to its stream.
+    void postEvent(const std::string &streamId, const std::string &kind, const nlohmann::ordered_json &details);
+    void afterScreenChange();
 
     WidgetTree m_tree;
+    std::unique_ptr<InspectorTree> m_elements;
+    std::unique_ptr<InspectorService> m_inspector;
     ServerOptions m_options;
     QTcpServer m_tcp;
     QWebSocketServer m_webSockets;
     QString m_authCode;
     qint64 m_startMillis;
     quint64 m_isolateNumbers[2];
+    // The streams each connected client listens to.
+    std::map<QWebSocket *, std::set<std::string>> m_streams;
+    // The client whose request is being answered.
+    QWebSocket *m_caller = nullptr;
     // Set by the command being dispatched: how long its reply waits.
     int m_replyDelayMs = 0;
 };

@@ -82,6 +82,9 @@ WidgetTree WidgetTree::fromJson(const ordered_json &json)
         widget.label = textMember(entry, "label");
         widget.text = textMember(entry, "text");
         widget.increments = textMember(entry, "increments");
+        widget.widgetType = textMember(entry, "widgetType");
+        if (entry.is_object() && entry.contains("keyText"))
+            widget.keyText = textMember(entry, "keyText");
         widget.acceptsDrops = member(entry, "acceptsDrops") == true;
         widget.replyDelayMs = int(std::clamp(numberMember(entry, "replyDelayMs").value_or(0), 0.0, 600000.0));
         const ordered_json &rect = member(entry, "rect");
@@ -165,12 +168,44 @@ std::optional<WidgetTree::Found> WidgetTree::findBy(const ordered_json &subject)
     return findByKey(argument);
 }
 
+QRectF WidgetTree::Widget::itemRect(int item) const
+{
+    return QRectF(rect.x(), rect.y() + item * itemHeight - scrollOffset, rect.width(), itemHeight);
+}
+
+std::pair<int, int> WidgetTree::Widget::builtItems() const
+{
+    if (!isList() || itemHeight <= 0)
+        return {0, 0};
+    const int first = std::clamp(int(std::floor(scrollOffset / itemHeight)), 0, itemCount);
+    const int end = std::clamp(int(std::ceil((scrollOffset + rect.height()) / itemHeight)), first, itemCount);
+    return {first, end};
+}
+
+QString WidgetTree::keyAt(QPointF point) const
+{
+    if (!m_viewport.contains(point))
+        return {};
+    for (auto it = m_widgets.rbegin(); it != m_widgets.rend(); ++it) {
+        if (!it->rect.contains(point))
+            continue;
+        if (it->isList()) {
+            const auto [first, end] = it->builtItems();
+            for (int item = first; item < end; ++item) {
+                if (it->itemRect(item).contains(point))
+                    return it->itemKeyPrefix + QString::number(item);
+            }
+        }
+        return it->key;
+    }
+    return {};
+}
+
 QRectF WidgetTree::rectOf(const Found &found) const
 {
     if (found.widget)
         return found.widget->rect;
-    const Widget &list = *found.list;
-    return QRectF(list.rect.x(), list.rect.y() + found.item * list.itemHeight - list.scrollOffset, list.rect.width(), list.itemHeight);
+    return found.list->itemRect(found.item);
 }
 
 bool WidgetTree::isVisible(const Found &found) const

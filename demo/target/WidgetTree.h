@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -30,12 +31,16 @@ public:
     Outcome execute(const nlohmann::ordered_json &command);
     Outcome carryOut(const nlohmann::ordered_json &command);
 
-private:
     struct Widget {
         QString key;
         QString type;
         QString label;
         QString text;
+        // How the widget inspector shows it: the runtime type ("" for the
+        // one the kind implies) and the key as its description prints it
+        // (unset: a ValueKey<String> of the key).
+        QString widgetType;
+        std::optional<QString> keyText;
         QRectF rect;
         QString increments;
         bool acceptsDrops = false;
@@ -46,7 +51,22 @@ private:
         QString itemKeyPrefix;
         QString itemLabelPrefix;
         double scrollOffset = 0;
+
+        bool isList() const { return itemCount > 0; }
+        // What the widget shows: its text, or its label when it has none.
+        QString shownText() const { return text.isEmpty() ? label : text; }
+        // The items of a list that are (partly) inside it at its offset.
+        std::pair<int, int> builtItems() const;
+        QRectF itemRect(int item) const;
     };
+
+    QRectF viewport() const { return m_viewport; }
+    const std::vector<Widget> &widgets() const { return m_widgets; }
+    // The key of the widget (or list item) drawn at a point, for a tap on
+    // the window; empty over nothing.
+    QString keyAt(QPointF point) const;
+
+private:
     // A widget, or an item of a list (which has no entry of its own).
     struct Found {
         Widget *widget = nullptr;

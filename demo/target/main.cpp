@@ -1,19 +1,56 @@
 // demo-target: a stand-in for a Flutter app in debug mode with the companion
-// package inside. It serves the VM Service on 127.0.0.1 and carries out step
-// commands on a small widget tree read from a JSON file.
+// package inside. It serves the VM Service on 127.0.0.1, carries out step
+// commands on a small widget tree read from a JSON file, answers Flutter's
+// widget inspector extensions, and shows its screen in a window when there
+// is a display.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
 #include <unistd.h>
 
+#include "DemoWindow.h"
 #include "VmServiceServer.h"
+
+namespace {
+
+// Chosen before any Qt object exists: a window needs a QGuiApplication, which
+// needs a display; without one (or with --no-window) the app runs headless.
+bool opensWindow(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char *headless : {"--no-window", "--help", "-h", "--help-all", "-?"}) {
+            if (std::strcmp(argv[i], headless) == 0)
+                return false;
+        }
+    }
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return false;
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    return !platform.startsWith("offscreen") && !platform.startsWith("minimal");
+}
+
+std::optional<int> count(const QString &text, int limit)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < 0 || value > limit)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const bool windowed = opensWindow(argc, argv);
+    std::unique_ptr<QCoreApplication> app(windowed ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("demo-target"));
 
     QCommandLineParser parser;
@@ -26,8 +63,45 @@ int main(int argc, char *argv[])
     const QCommandLineOption noCommandOption(QStringLiteral("no-command"), QStringLiteral("Do not register the command extension."));
     const QCommandLineOption exitWithStdinOption(QStringLiteral("exit-with-stdin"),
                                                  QStringLiteral("Quit when standard input closes (the launching tool went away)."));
-    parser.addOptions({treeOption, noAuthOption, noPingOption, noCommandOption, exitWithStdinOption});
-    parser.process(app);
+    const QCommandLineOption noWindowOption(QStringLiteral("no-window"), QStringLiteral("Run headless even when a display is there."));
+    const QCommandLineOption positionOption(QStringLiteral("window-position"),
+                                            QStringLiteral("Where the window's top-left corner goes on the screen (default: 900,40)."),
+                                            QStringLiteral("x,y"), QStringLiteral("900,40"));
+    const QCommandLineOption olderFlutterOption(QStringLiteral("older-flutter"),
+                                                QStringLiteral("Play an app on Flutter before 3.24: no ext.flutter.inspector.getRootWidgetTree."));
+    const QCommandLineOption releaseOption(QStringLiteral("release-build"),
+                                           QStringLiteral("Play a release build: no ext.flutter.inspector.* extensions, no Inspect events."));
+    const QCommandLineOption fillerNodesOption(QStringLiteral("filler-nodes"),
+                                               QStringLiteral("Add N keyless widgets under one Column at the end of the tree."), QStringLiteral("N"));
+    const QCommandLineOption fillerDepthOption(QStringLiteral("filler-depth"),
+                                               QStringLiteral("Add a chain of D nested keyless widgets ending in Text-[<'deep_leaf'>]."),
+                                               QStringLiteral("D"));
+    parser.addOptions({treeOption, noAuthOption, noPingOption, noCommandOption, exitWithStdinOption, noWindowOption, positionOption,
+                       olderFlutterOption, releaseOption, fillerNodesOption, fillerDepthOption});
+    parser.process(*app);
+
+    demo::ServerOptions options;
+    for (const auto &[option, target] : {std::pair{&fillerNodesOption, &options.filler.nodes}, std::pair{&fillerDepthOption, &options.filler.depth}}) {
+        if (!parser.isSet(*option))
+            continue;
+        const auto value = count(parser.value(*option), 1000000);
+        if (!value) {
+            std::fprintf(stderr, "demo-target: --%s takes a whole number from 0 to 1000000\n", qPrintable(option->names().constFirst()));
+            return 2;
+        }
+        *target = *value;
+    }
+    QPoint windowPosition;
+    {
+        const QStringList parts = parser.value(positionOption).split(QLatin1Char(','));
+        const auto x = parts.size() == 2 ? count(parts[0].trimmed(), 100000) : std::nullopt;
+        const auto y = parts.size() == 2 ? count(parts[1].trimmed(), 100000) : std::nullopt;
+        if (!x || !y) {
+            std::fprintf(stderr, "demo-target: --window-position takes x,y (for example 900,40)\n");
+            return 2;
+        }
+        windowPosition = QPoint(*x, *y);
+    }
 
     QFile treeFile(parser.isSet(treeOption) ? parser.value(treeOption) : QStringLiteral(":/demo/widget_tree.json"));
     if (!treeFile.open(QIODevice::ReadOnly)) {
@@ -43,18 +117,19 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    demo::ServerOptions options;
     options.authCodes = !parser.isSet(noAuthOption);
     options.pingExtension = !parser.isSet(noPingOption);
     options.commandExtension = !parser.isSet(noCommandOption);
+    options.inspectorExtensions = !parser.isSet(releaseOption);
+    options.rootWidgetTree = !parser.isSet(olderFlutterOption);
     demo::VmServiceServer server(std::move(tree), options);
     if (!server.listen()) {
         std::fprintf(stderr, "demo-target: cannot listen on 127.0.0.1: %s\n", qPrintable(server.errorString()));
         return 1;
     }
     if (parser.isSet(exitWithStdinOption)) {
-        auto *input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
-        QObject::connect(input, &QSocketNotifier::activated, &app, [input] {
+        auto *input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, app.get());
+        QObject::connect(input, &QSocketNotifier::activated, app.get(), [input] {
             char buffer[256];
             if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
                 input->setEnabled(false);
@@ -62,8 +137,18 @@ int main(int argc, char *argv[])
             }
         });
     }
+    std::unique_ptr<demo::DemoWindow> window;
+    if (windowed) {
+        window = std::make_unique<demo::DemoWindow>(server);
+        // A fixed place, so that on a bare X server it does not sit at (0,0)
+        // under another window.
+        window->setPosition(windowPosition);
+        window->show();
+    }
     // The same line a Dart app prints; the demo flutter tool reads it.
     std::printf("The Dart VM service is listening on %s\n", qPrintable(server.httpUri()));
     std::fflush(stdout);
-    return QCoreApplication::exec();
+    const int code = QCoreApplication::exec();
+    window.reset();
+    return code;
 }
