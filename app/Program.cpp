@@ -9,6 +9,7 @@
 #include "connection/DeviceList.h"
 #include "connection/FlutterToolDriver.h"
 #include "connection/VmServiceSession.h"
+#include "connection/WidgetInspector.h"
 #include "core/Clock.h"
 #include "core/FileDialogs.h"
 #include "core/SettingHolders.h"
@@ -113,6 +114,8 @@ Program::Program(ProgramOptions options)
     m_flutterToolDriver = make<FlutterToolDriver>(*m_flutterSdkPath, *m_logStore, clock);
     m_deviceList = make<DeviceList>(*m_flutterToolDriver, clock);
     m_selectedDevice = make<SelectedDevice>(*m_deviceList);
+    m_widgetInspector = make<WidgetInspector>(*m_vmServiceSession);
+    m_widgetPicking = make<WidgetPicking>(*m_widgetInspector, *m_vmServiceSession, *m_logStore);
     m_connectionController = make<ConnectionController>(ConnectionController::Parts{
         .connectivity = *m_currentConnectivity,
         .session = *m_vmServiceSession,
@@ -182,6 +185,9 @@ Program::Program(ProgramOptions options)
         .runSucceeded = *m_runSucceeded,
         .animations = *m_animationRuntime,
         .tapLocation = *m_tapLocationMemory,
+        .inspector = *m_widgetInspector,
+        .picking = *m_widgetPicking,
+        .logs = *m_logStore,
     });
     m_settingsScreen = make<SettingsScreen>(SettingsScreen::Parts{
         .controller = *m_connectionController,

@@ -60,6 +60,8 @@ class UpdateComponent;
 class UpdateOffer;
 class UsageDataConsent;
 class VmServiceSession;
+class WidgetInspector;
+class WidgetPicking;
 
 // What the application is made of, and the variants a program, a test or a
 // benchmark may choose before it is built.
@@ -119,6 +121,8 @@ public:
     FileDialogs &fileDialogs() const { return *m_fileDialogs; }
     CurrentConnectivity &currentConnectivity() const { return *m_currentConnectivity; }
     VmServiceSession &vmServiceSession() const { return *m_vmServiceSession; }
+    WidgetInspector &widgetInspector() const { return *m_widgetInspector; }
+    WidgetPicking &widgetPicking() const { return *m_widgetPicking; }
     FlutterToolDriver &flutterToolDriver() const { return *m_flutterToolDriver; }
     DeviceList &deviceList() const { return *m_deviceList; }
     SelectedDevice &selectedDevice() const { return *m_selectedDevice; }
@@ -187,6 +191,8 @@ private:
     FileDialogs *m_fileDialogs = nullptr;
     CurrentConnectivity *m_currentConnectivity = nullptr;
     VmServiceSession *m_vmServiceSession = nullptr;
+    WidgetInspector *m_widgetInspector = nullptr;
+    WidgetPicking *m_widgetPicking = nullptr;
     FlutterToolDriver *m_flutterToolDriver = nullptr;
     DeviceList *m_deviceList = nullptr;
     SelectedDevice *m_selectedDevice = nullptr;

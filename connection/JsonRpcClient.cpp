@@ -157,9 +157,20 @@ RpcFrame readRpcFrame(const QString &text)
     if (!parsed->is_object())
         return violation("a message that is not a JSON object");
     ordered_json &message = *parsed;
-    // Stream events and requests from the service: nothing we subscribe to.
-    if (message.contains("method"))
+    // Stream events; requests from the service are nothing we answer.
+    if (const auto method = message.find("method"); method != message.end()) {
+        const auto params = message.find("params");
+        if (*method != "streamNotify" || params == message.end() || !params->is_object())
+            return frame;
+        const auto streamId = params->find("streamId");
+        const auto event = params->find("event");
+        if (streamId == params->end() || !streamId->is_string() || event == params->end() || !event->is_object())
+            return frame;
+        frame.kind = RpcFrame::Kind::event;
+        frame.streamId = QString::fromStdString(streamId->get<std::string>());
+        frame.event = std::move(*event);
         return frame;
+    }
     const auto id = message.find("id");
     if (id == message.end() || !id->is_string())
         return violation("a reply without a usable id");
@@ -192,6 +203,8 @@ void JsonRpcClient::onTextMessage(const QString &text)
     RpcFrame frame = readRpcFrame(text);
     if (frame.kind == RpcFrame::Kind::ignored)
         return;
+    if (frame.kind == RpcFrame::Kind::event)
+        return Q_EMIT streamEvent(frame.streamId, *frame.event);
     if (frame.kind == RpcFrame::Kind::violation)
         return protocolViolation(frame.violation);
     const auto pending = m_pending.find(frame.id);

@@ -47,14 +47,18 @@ public:
 };
 
 // One text frame from the VM Service, read on its own: a reply to the call
-// with `id` (its `result`, or the error it carries), a message the client
-// does not wait for (a stream event, a request from the service), or a
-// breach of the protocol, said in `violation`.
+// with `id` (its `result`, or the error it carries), an event of a stream the
+// client listens to (`streamNotify`), a message the client does not wait for
+// (a request from the service, an event it cannot read), or a breach of the
+// protocol, said in `violation`.
 struct RpcFrame {
-    enum class Kind { reply, ignored, violation };
+    enum class Kind { reply, event, ignored, violation };
     Kind kind = Kind::ignored;
     std::string id;
     QString violation;
+    // For an event: the stream's id and the event object.
+    QString streamId;
+    std::optional<nlohmann::ordered_json> event;
     // For a reply: exactly one of these.
     std::optional<nlohmann::ordered_json> result;
     std::optional<int> errorCode;
@@ -101,6 +105,8 @@ public:
 
 Q_SIGNALS:
     void closed();
+    // An event of a stream subscribed with streamListen.
+    void streamEvent(const QString &streamId, const nlohmann::ordered_json &event);
 
 private:
     enum class State { idle, opening, open, closed };

@@ -154,6 +154,47 @@ void VmServiceSession::replaceClient(JsonRpcClient *client)
     if (m_client && m_client != client)
         m_client->deleteLater();
     m_client = client;
+    if (client)
+        QObject::connect(client, &JsonRpcClient::streamEvent, this, &VmServiceSession::streamEvent);
+}
+
+QCoro::Task<ordered_json> VmServiceSession::callOnUiIsolate(QString method, ordered_json params)
+{
+    if (!m_client || !m_isolateId)
+        throw QString::fromLatin1(kNotConnected);
+    QPointer<JsonRpcClient> client = m_client;
+    params["isolateId"] = m_isolateId->toStdString();
+    co_return co_await client->call(std::move(method), std::move(params));
+}
+
+QCoro::Task<QStringList> VmServiceSession::uiIsolateExtensions()
+{
+    const ordered_json isolate = co_await callOnUiIsolate(QString::fromLatin1("getIsolate"));
+    QStringList names;
+    const auto extensions = isolate.is_object() ? isolate.find("extensionRPCs") : isolate.end();
+    if (extensions == isolate.end() || !extensions->is_array())
+        co_return names;
+    for (const ordered_json &extension : *extensions) {
+        if (extension.is_string())
+            names << QString::fromStdString(extension.get<std::string>());
+    }
+    co_return names;
+}
+
+QCoro::Task<> VmServiceSession::listenToStream(QString streamId)
+{
+    if (!m_client)
+        throw QString::fromLatin1(kNotConnected);
+    QPointer<JsonRpcClient> client = m_client;
+    ordered_json params = ordered_json::object();
+    params["streamId"] = streamId.toStdString();
+    try {
+        co_await client->call(QString::fromLatin1("streamListen"), std::move(params));
+    } catch (const RpcError &error) {
+        constexpr int kStreamAlreadySubscribed = 103;
+        if (error.code() != kStreamAlreadySubscribed)
+            throw;
+    }
 }
 
 } // namespace tevra

@@ -72,6 +72,17 @@ public:
     // thrown as QString; the client's own errors pass through unchanged.
     QCoro::Task<nlohmann::ordered_json> sendCommand(nlohmann::ordered_json payload);
 
+    // Calls a service extension (or any isolate method) of the UI isolate:
+    // `params` gain its isolateId. Fails like sendCommand when not
+    // connected; the client's errors pass through unchanged.
+    QCoro::Task<nlohmann::ordered_json> callOnUiIsolate(QString method, nlohmann::ordered_json params = nlohmann::ordered_json::object());
+    // The UI isolate's service extensions as the VM lists them now (a
+    // debug app registers Flutter's own while it starts).
+    QCoro::Task<QStringList> uiIsolateExtensions();
+    // Subscribes to a VM Service stream; its events arrive as streamEvent.
+    // A stream this connection already listens to is not an error.
+    QCoro::Task<> listenToStream(QString streamId);
+
     // A general info entry "DUD Ozerir: " + message.
     void log(const QString &message);
 
@@ -80,6 +91,8 @@ public:
 
 Q_SIGNALS:
     void stateChanged();
+    // An event of a stream this connection listens to.
+    void streamEvent(const QString &streamId, const nlohmann::ordered_json &event);
 
 private:
     void publish(SessionState state);

@@ -13,4 +13,6 @@ list(APPEND TEVRA_SOURCES
   connection/OutputLines.h connection/OutputLines.cpp
   connection/ToolOutput.h connection/ToolOutput.cpp
   connection/VmServiceSession.h connection/VmServiceSession.cpp
+  connection/InspectorAnswers.h connection/InspectorAnswers.cpp
+  connection/WidgetInspector.h connection/WidgetInspector.cpp
 )

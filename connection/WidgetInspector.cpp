@@ -1,0 +1,460 @@
+#include "connection/WidgetInspector.h"
+
+#include <QPointer>
+
+#include <deque>
+
+#include "connection/ConnectionErrors.h"
+#include "connection/JsonRpcClient.h"
+#include "connection/VmServiceSession.h"
+#include "core/Async.h"
+#include "logging/LogStore.h"
+
+namespace tevra {
+
+using nlohmann::ordered_json;
+
+namespace {
+
+constexpr char kExtensionPrefix[] = "ext.flutter.inspector.";
+constexpr int kMethodNotFound = -32601;
+// How far below a button its label's Text is looked for, and how many calls
+// that may take: a button's summary subtree is small.
+constexpr int kLabelSearchDepth = 4;
+constexpr int kLabelSearchCalls = 40;
+
+QString extensionName(const char *name)
+{
+    return QString::fromLatin1(kExtensionPrefix) + QString::fromLatin1(name);
+}
+
+bool isTextWidget(const InspectorNode &node)
+{
+    return elementTypeForWidget(node.runtimeType) == TevraTestElementType::text;
+}
+
+QString describeTapped(const WidgetPick &pick)
+{
+    if (pick.tappedText.isEmpty())
+        return pick.tappedType;
+    return QStringLiteral("%1 \"%2\"").arg(pick.tappedType, pick.tappedText);
+}
+
+} // namespace
+
+InspectorUnavailable::InspectorUnavailable() : std::runtime_error("Widget picking needs your app in debug mode") {}
+
+WidgetInspector::WidgetInspector(VmServiceSession &session) : m_session(session)
+{
+    connect(&m_session, &VmServiceSession::streamEvent, this, &WidgetInspector::onStreamEvent);
+    connect(&m_session, &VmServiceSession::stateChanged, this, [this] {
+        if (!m_session.isConnected())
+            m_ownInspects = 0;
+    });
+}
+
+bool WidgetInspector::isExpiredId(const std::exception &error)
+{
+    return QString::fromUtf8(error.what()).contains(QLatin1String("Id does not exist"));
+}
+
+QCoro::Task<ordered_json> WidgetInspector::call(QString name, ordered_json params)
+{
+    // `show` answers its state as the reply itself ({"enabled": "true"}),
+    // like every on/off extension; the others wrap theirs in `result`.
+    const bool whole = name == extensionName("show");
+    ordered_json reply;
+    try {
+        reply = co_await m_session.callOnUiIsolate(std::move(name), std::move(params));
+    } catch (const RpcError &error) {
+        if (error.code() == kMethodNotFound)
+            throw InspectorUnavailable();
+        throw;
+    }
+    if (whole)
+        co_return reply;
+    co_return extensionResult(reply);
+}
+
+QCoro::Task<bool> WidgetInspector::isAvailable()
+{
+    const QStringList extensions = co_await m_session.uiIsolateExtensions();
+    co_return extensions.contains(extensionName("show")) && extensions.contains(extensionName("getParentChain"));
+}
+
+QCoro::Task<> WidgetInspector::beginSelectMode()
+{
+    QPointer<WidgetInspector> self = this;
+    co_await m_session.listenToStream(QStringLiteral("Debug"));
+    co_await m_session.listenToStream(QStringLiteral("Extension"));
+    if (!self)
+        co_return;
+    ordered_json params = ordered_json::object();
+    params["enabled"] = "true";
+    co_await call(extensionName("show"), std::move(params));
+}
+
+QCoro::Task<> WidgetInspector::endSelectMode()
+{
+    if (!m_session.isConnected())
+        co_return;
+    QPointer<WidgetInspector> self = this;
+    try {
+        ordered_json params = ordered_json::object();
+        params["enabled"] = "false";
+        co_await call(extensionName("show"), std::move(params));
+    } catch (...) {
+        // Nothing to do about an app that cannot leave select mode.
+    }
+    if (!self || !m_session.isConnected())
+        co_return;
+    try {
+        ordered_json params = ordered_json::object();
+        params["objectGroup"] = kPickGroup;
+        co_await call(extensionName("disposeGroup"), std::move(params));
+    } catch (...) {
+    }
+}
+
+QCoro::Task<std::optional<InspectorNode>> WidgetInspector::selectedNode(QString group)
+{
+    for (const char *name : {"getSelectedSummaryWidget", "getSelectedWidget"}) {
+        ordered_json params = ordered_json::object();
+        params["objectGroup"] = group.toStdString();
+        const ordered_json result = co_await call(extensionName(name), std::move(params));
+        if (!result.is_null())
+            co_return readInspectorNode(result);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<WidgetPick> WidgetInspector::readSelection(PickField field)
+{
+    const QString group = QString::fromLatin1(kPickGroup);
+    std::optional<InspectorNode> node = co_await selectedNode(group);
+    if (!node) {
+        WidgetPick pick;
+        pick.reason = QStringLiteral("The app reported no selected widget.");
+        co_return pick;
+    }
+    co_return co_await pickFor(std::move(*node), field, group);
+}
+
+QCoro::Task<WidgetPick> WidgetInspector::readNode(QString valueId, PickField field)
+{
+    InspectorNode node;
+    node.valueId = std::move(valueId);
+    co_return co_await pickFor(std::move(node), field, QString::fromLatin1(kTreeGroup));
+}
+
+QCoro::Task<WidgetPick> WidgetInspector::pickFor(InspectorNode node, PickField field, QString group)
+{
+    if (node.valueId.isEmpty())
+        throw InspectorFormatError("The app's widget inspector answered with a selected widget without an id");
+    ordered_json params = ordered_json::object();
+    params["arg"] = node.valueId.toStdString();
+    params["objectGroup"] = group.toStdString();
+    const std::vector<InspectorNode> chain = readParentChain(co_await call(extensionName("getParentChain"), std::move(params)));
+
+    if (field == PickField::key) {
+        WidgetPick pick = pickKeyFromChain(chain);
+        if (pick.tappedText.isEmpty() && isTextWidget(chain.back()))
+            pick.tappedText = co_await textOf(chain.back(), group);
+        co_return pick;
+    }
+
+    int buttonIndex = -1;
+    WidgetPick pick = pickButtonFromChain(chain, &buttonIndex);
+    if (!pick.usable()) {
+        if (pick.tappedText.isEmpty() && isTextWidget(chain.back()))
+            pick.tappedText = co_await textOf(chain.back(), group);
+        co_return pick;
+    }
+    std::optional<InspectorNode> text;
+    if (isTextWidget(chain.back()) && int(chain.size()) - 1 > buttonIndex)
+        text = chain.back();
+    else
+        text = co_await textBelow(chain[std::size_t(buttonIndex)], group);
+    if (text)
+        pick.label = co_await textOf(*text, group);
+    if (pick.label.isEmpty()) {
+        pick.reason = QStringLiteral("The %1 around it shows no text.").arg(pick.keyedType);
+        co_return pick;
+    }
+    if (pick.tappedText.isEmpty() && isTextWidget(chain.back()))
+        pick.tappedText = pick.label;
+    co_return pick;
+}
+
+QCoro::Task<QString> WidgetInspector::textOf(const InspectorNode &node, QString group)
+{
+    const QString preview = node.textPreview;
+    if (node.valueId.isEmpty())
+        co_return preview;
+    ordered_json params = ordered_json::object();
+    params["arg"] = node.valueId.toStdString();
+    params["objectGroup"] = group.toStdString();
+    const std::optional<QString> data = readTextData(co_await call(extensionName("getProperties"), std::move(params)));
+    co_return data.value_or(preview);
+}
+
+QCoro::Task<std::optional<InspectorNode>> WidgetInspector::textBelow(InspectorNode button, QString group)
+{
+    // Breadth first, so the Text nearest the button wins.
+    std::deque<InspectorNode> pending{std::move(button)};
+    int calls = 0;
+    while (!pending.empty() && calls < kLabelSearchCalls) {
+        InspectorNode next = std::move(pending.front());
+        pending.pop_front();
+        if (next.valueId.isEmpty() || next.depth >= kLabelSearchDepth)
+            continue;
+        ordered_json params = ordered_json::object();
+        params["arg"] = next.valueId.toStdString();
+        params["objectGroup"] = group.toStdString();
+        ++calls;
+        std::vector<InspectorNode> children = readNodeList(co_await call(extensionName("getChildrenSummaryTree"), std::move(params)));
+        for (InspectorNode &child : children) {
+            if (isTextWidget(child))
+                co_return std::move(child);
+            child.depth = next.depth + 1;
+            pending.push_back(std::move(child));
+        }
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<InspectorTree> WidgetInspector::fetchTree()
+{
+    const QStringList extensions = co_await m_session.uiIsolateExtensions();
+    QPointer<WidgetInspector> self = this;
+    co_await releaseTree();
+    if (!self)
+        throw AbandonedError("The widget inspector went away");
+    const std::string group = kTreeGroup;
+    // Newest first; an app may list a call it does not answer.
+    if (extensions.contains(extensionName("getRootWidgetTree"))) {
+        ordered_json params = ordered_json::object();
+        params["groupName"] = group;
+        params["isSummaryTree"] = "true";
+        params["withPreviews"] = "true";
+        params["fullDetails"] = "false";
+        try {
+            co_return readInspectorTree(co_await call(extensionName("getRootWidgetTree"), std::move(params)));
+        } catch (const InspectorUnavailable &) {
+        }
+    }
+    if (extensions.contains(extensionName("getRootWidgetSummaryTreeWithPreviews"))) {
+        ordered_json params = ordered_json::object();
+        params["groupName"] = group;
+        try {
+            co_return readInspectorTree(co_await call(extensionName("getRootWidgetSummaryTreeWithPreviews"), std::move(params)));
+        } catch (const InspectorUnavailable &) {
+        }
+    }
+    if (!extensions.contains(extensionName("getRootWidgetSummaryTree")))
+        throw InspectorUnavailable();
+    ordered_json params = ordered_json::object();
+    params["objectGroup"] = group;
+    co_return readInspectorTree(co_await call(extensionName("getRootWidgetSummaryTree"), std::move(params)));
+}
+
+QCoro::Task<> WidgetInspector::highlight(QString valueId)
+{
+    ordered_json params = ordered_json::object();
+    params["arg"] = valueId.toStdString();
+    params["objectGroup"] = kTreeGroup;
+    QPointer<WidgetInspector> self = this;
+    ++m_ownInspects;
+    bool selected = false;
+    try {
+        const ordered_json result = co_await call(extensionName("setSelectionById"), std::move(params));
+        selected = result == true || result == "true";
+    } catch (...) {
+        if (self && m_ownInspects > 0)
+            --m_ownInspects;
+        throw;
+    }
+    // The app posts no event for a widget that was selected already.
+    if (self && !selected && m_ownInspects > 0)
+        --m_ownInspects;
+}
+
+QCoro::Task<> WidgetInspector::releaseTree()
+{
+    if (!m_session.isConnected())
+        co_return;
+    try {
+        ordered_json params = ordered_json::object();
+        params["objectGroup"] = kTreeGroup;
+        co_await call(extensionName("disposeGroup"), std::move(params));
+    } catch (...) {
+    }
+}
+
+void WidgetInspector::onStreamEvent(const QString &streamId, const ordered_json &event)
+{
+    const auto kind = event.find("kind");
+    if (kind == event.end() || !kind->is_string())
+        return;
+    if (streamId == QLatin1String("Debug") && *kind == "Inspect") {
+        if (m_ownInspects > 0) {
+            --m_ownInspects;
+            return;
+        }
+        Q_EMIT userSelected();
+        return;
+    }
+    if (streamId != QLatin1String("Extension") || *kind != "Extension")
+        return;
+    const auto extensionKind = event.find("extensionKind");
+    const auto data = event.find("extensionData");
+    if (extensionKind == event.end() || *extensionKind != "Flutter.ServiceExtensionStateChanged" || data == event.end() ||
+        !data->is_object())
+        return;
+    const auto extension = data->find("extension");
+    const auto value = data->find("value");
+    if (extension == data->end() || *extension != extensionName("show").toStdString() || value == data->end())
+        return;
+    if (value->is_boolean())
+        Q_EMIT selectModeChanged(value->get<bool>());
+    else if (value->is_string())
+        Q_EMIT selectModeChanged(*value == "true");
+}
+
+WidgetPicking::WidgetPicking(WidgetInspector &inspector, VmServiceSession &session, LogStore &logs)
+    : m_inspector(inspector), m_session(session), m_logs(logs)
+{
+    connect(&m_inspector, &WidgetInspector::userSelected, this, [this] {
+        if (m_active && m_selectModeOn && !m_reading)
+            startDetached(read(m_generation));
+    });
+    connect(&m_inspector, &WidgetInspector::selectModeChanged, this, [this](bool enabled) {
+        if (enabled || !m_active || !m_selectModeOn || m_reading)
+            return;
+        m_logs.logMessage(QStringLiteral("Widget picking ended in the app."), LogLevel::info);
+        m_selectModeOn = false;
+        finish();
+    });
+    connect(&m_session, &VmServiceSession::stateChanged, this, [this] {
+        if (!m_active || m_session.isConnected())
+            return;
+        m_logs.logMessage(QStringLiteral("Widget picking ended: the app disconnected."), LogLevel::info);
+        m_selectModeOn = false;
+        finish();
+    });
+}
+
+WidgetPicking::~WidgetPicking()
+{
+    if (m_active && m_selectModeOn)
+        startDetached(m_inspector.endSelectMode());
+}
+
+QString WidgetPicking::fieldName() const
+{
+    return m_field == PickField::key ? QStringLiteral("key") : QStringLiteral("button label");
+}
+
+void WidgetPicking::start(PickField field)
+{
+    if (m_active)
+        finish();
+    m_field = field;
+    m_active = true;
+    m_reading = false;
+    startDetached(run(++m_generation));
+}
+
+void WidgetPicking::cancel()
+{
+    if (!m_active)
+        return;
+    m_logs.logMessage(QStringLiteral("Widget picking canceled."), LogLevel::info);
+    finish();
+}
+
+void WidgetPicking::finish()
+{
+    ++m_generation;
+    m_active = false;
+    m_reading = false;
+    if (m_selectModeOn || m_session.isConnected())
+        startDetached(m_inspector.endSelectMode());
+    m_selectModeOn = false;
+    Q_EMIT ended();
+}
+
+void WidgetPicking::fail(const QString &text)
+{
+    m_logs.logMessage(QStringLiteral("Widget picking failed: %1").arg(text), LogLevel::error);
+    Q_EMIT failed(text);
+    finish();
+}
+
+QCoro::Task<> WidgetPicking::run(quint64 generation)
+{
+    QPointer<WidgetPicking> self = this;
+    try {
+        const bool available = co_await m_inspector.isAvailable();
+        if (!self || generation != m_generation)
+            co_return;
+        if (!available)
+            throw InspectorUnavailable();
+        co_await m_inspector.beginSelectMode();
+        if (!self)
+            co_return;
+        if (generation != m_generation) {
+            // Canceled while select mode was being switched on.
+            if (!m_active)
+                startDetached(m_inspector.endSelectMode());
+            co_return;
+        }
+        m_selectModeOn = true;
+        Q_EMIT waiting();
+    } catch (const InspectorUnavailable &error) {
+        if (!self || generation != m_generation)
+            co_return;
+        m_logs.logMessage(QString::fromUtf8(error.what()), LogLevel::info);
+        m_active = false;
+        ++m_generation;
+        Q_EMIT unavailable();
+        Q_EMIT ended();
+    } catch (const AbandonedError &) {
+    } catch (...) {
+        if (self && generation == m_generation)
+            fail(currentErrorText());
+    }
+}
+
+QCoro::Task<> WidgetPicking::read(quint64 generation)
+{
+    QPointer<WidgetPicking> self = this;
+    m_reading = true;
+    try {
+        WidgetPick pick = co_await m_inspector.readSelection(m_field);
+        if (!self || generation != m_generation)
+            co_return;
+        m_reading = false;
+        if (!pick.usable()) {
+            const QString tapped = describeTapped(pick);
+            m_logs.logMessage(tapped.isEmpty() ? QStringLiteral("Picked widget has no usable %1: %2").arg(fieldName(), pick.reason)
+                                               : QStringLiteral("Picked widget has no usable %1: %2. %3").arg(fieldName(), tapped, pick.reason),
+                              LogLevel::info);
+            Q_EMIT notUsable(pick);
+            co_return;
+        }
+        if (m_field == PickField::key)
+            m_logs.logMessage(QStringLiteral("Picked widget key: %1 (%2)").arg(pick.key, pick.keyedType), LogLevel::info);
+        else
+            m_logs.logMessage(QStringLiteral("Picked button label: %1 (%2)").arg(pick.label, pick.keyedType), LogLevel::info);
+        // Ended before the editor hears of it, so that it may start another.
+        finish();
+        Q_EMIT picked(pick);
+    } catch (const AbandonedError &) {
+    } catch (...) {
+        if (self && generation == m_generation)
+            fail(currentErrorText());
+    }
+}
+
+} // namespace tevra
