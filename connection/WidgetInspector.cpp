@@ -200,7 +200,9 @@ QCoro::Task<QString> WidgetInspector::textOf(const InspectorNode &node, QString 
 
 QCoro::Task<std::optional<InspectorNode>> WidgetInspector::textBelow(InspectorNode button, QString group)
 {
-    // Breadth first, so the Text nearest the button wins.
+    // Breadth first, so the Text nearest the button wins. Depths count from
+    // the button: a node of a parent chain carries its depth in the chain.
+    button.depth = 0;
     std::deque<InspectorNode> pending{std::move(button)};
     int calls = 0;
     while (!pending.empty() && calls < kLabelSearchCalls) {
