@@ -26,6 +26,9 @@ int runOutput(const std::uint8_t *data, std::size_t size);
 int releaseFeed(const std::uint8_t *data, std::size_t size);
 // Two versions, split at the first newline.
 int versionCompare(const std::uint8_t *data, std::size_t size);
+// An answer of Flutter's widget inspector (a tree, a parent chain, a list of
+// nodes, a widget's properties), as the JSON-RPC client parses it.
+int inspectorAnswer(const std::uint8_t *data, std::size_t size);
 
 struct Target {
     const char *name; // also the corpus folder's name
@@ -35,7 +38,7 @@ struct Target {
 inline constexpr Target kTargets[] = {
     {"import_file", importFile},     {"stored_document", storedDocument}, {"rpc_message", rpcMessage},
     {"devices_output", devicesOutput}, {"run_output", runOutput},         {"release_feed", releaseFeed},
-    {"version_compare", versionCompare},
+    {"version_compare", versionCompare}, {"inspector_answer", inspectorAnswer},
 };
 
 // Stops the process loudly: the input broke a rule the code promises.

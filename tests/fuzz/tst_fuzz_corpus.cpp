@@ -73,6 +73,12 @@ private slots:
         QTest::newRow("release feed, 50 MB title")
             << QByteArray("release_feed")
             << "<rss><channel><item><title>" + text + "</title><sparkle:version>1</sparkle:version></item></channel></rss>";
+        QTest::newRow("inspector answer, 250,000 widgets") << QByteArray("inspector_answer")
+                                                           << "{\"result\":{\"description\":\"[root]\",\"children\":["
+                                                                  + QByteArray("{\"description\":\"Text\"},").repeated(249999)
+                                                                  + "{\"description\":\"Text\"}]}}";
+        QTest::newRow("inspector answer, 50 MB preview")
+            << QByteArray("inspector_answer") << "{\"result\":[{\"node\":{\"description\":\"Text\",\"textPreview\":\"" + text + "\"}}]}";
         // Padding "1" to the other side's length was quadratic.
         QTest::newRow("versions, 500000 levels") << QByteArray("version_compare")
                                                  << "1\n1" + QByteArray(".0").repeated(500000) + ".1";
