@@ -34,6 +34,9 @@ QString detailsOf(const ordered_json &error)
         if (data->contains("request") && data->size() == 1)
             return {}; // only the echo of our own call
     }
+    // Written out only when shallow enough for the recursive writer.
+    if (jsonDepth(*data) > kMaxJsonDepth)
+        return {};
     try {
         return QString::fromStdString(writeJson(*data));
     } catch (const JsonWriteError &) {
@@ -151,7 +154,7 @@ RpcFrame readRpcFrame(const QString &text)
         frame.violation = QString::fromLatin1(what);
         return frame;
     };
-    std::optional<ordered_json> parsed = parseJsonText(text.toStdString());
+    std::optional<ordered_json> parsed = parseJsonText(text.toStdString(), JsonRpcClient::kMaxMessageDepth);
     if (!parsed)
         return violation("a message that is not JSON");
     if (!parsed->is_object())

@@ -99,6 +99,10 @@ public:
     // connection (CloseCodeTooMuchData) instead of filling memory. The
     // replies the client waits for are a few kilobytes.
     static constexpr quint64 kMaxMessageBytes = 16 * 1024 * 1024;
+    // Frames may also nest deeper than other JSON this program reads: the
+    // widget inspector writes two levels per widget of a tree, and apps nest
+    // widgets a thousand deep. Nothing walks a reply recursively.
+    static constexpr std::size_t kMaxMessageDepth = 2600;
 
     bool isOpen() const { return m_state == State::open; }
     int callsInFlight() const { return int(m_pending.size()); }

@@ -154,8 +154,10 @@ void VmServiceSession::replaceClient(JsonRpcClient *client)
     if (m_client && m_client != client)
         m_client->deleteLater();
     m_client = client;
-    if (client)
+    if (client) {
         QObject::connect(client, &JsonRpcClient::streamEvent, this, &VmServiceSession::streamEvent);
+        QObject::connect(client, &JsonRpcClient::closed, this, &VmServiceSession::connectionClosed);
+    }
 }
 
 QCoro::Task<ordered_json> VmServiceSession::callOnUiIsolate(QString method, ordered_json params)

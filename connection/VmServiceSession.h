@@ -91,6 +91,9 @@ public:
 
 Q_SIGNALS:
     void stateChanged();
+    // The connection closed, whether by disconnect() or because the app
+    // went away; the state may still say connected until someone notices.
+    void connectionClosed();
     // An event of a stream this connection listens to.
     void streamEvent(const QString &streamId, const nlohmann::ordered_json &event);
 

@@ -47,10 +47,7 @@ InspectorUnavailable::InspectorUnavailable() : std::runtime_error("Widget pickin
 WidgetInspector::WidgetInspector(VmServiceSession &session) : m_session(session)
 {
     connect(&m_session, &VmServiceSession::streamEvent, this, &WidgetInspector::onStreamEvent);
-    connect(&m_session, &VmServiceSession::stateChanged, this, [this] {
-        if (!m_session.isConnected())
-            m_ownInspects = 0;
-    });
+    connect(&m_session, &VmServiceSession::connectionClosed, this, [this] { m_ownInspects = 0; });
 }
 
 bool WidgetInspector::isExpiredId(const std::exception &error)
@@ -73,7 +70,9 @@ QCoro::Task<ordered_json> WidgetInspector::call(QString name, ordered_json param
     }
     if (whole)
         co_return reply;
-    co_return extensionResult(reply);
+    // Moved, not copied: copying a deep tree would recurse as deep.
+    (void)extensionResult(reply);
+    co_return std::move(reply["result"]);
 }
 
 QCoro::Task<bool> WidgetInspector::isAvailable()
@@ -337,13 +336,18 @@ WidgetPicking::WidgetPicking(WidgetInspector &inspector, VmServiceSession &sessi
         m_selectModeOn = false;
         finish();
     });
-    connect(&m_session, &VmServiceSession::stateChanged, this, [this] {
-        if (!m_active || m_session.isConnected())
+    const auto disconnected = [this] {
+        if (!m_active)
             return;
         m_logs.logMessage(QStringLiteral("Widget picking ended: the app disconnected."), LogLevel::info);
         m_selectModeOn = false;
         finish();
+    };
+    connect(&m_session, &VmServiceSession::stateChanged, this, [this, disconnected] {
+        if (!m_session.isConnected())
+            disconnected();
     });
+    connect(&m_session, &VmServiceSession::connectionClosed, this, disconnected);
 }
 
 WidgetPicking::~WidgetPicking()
@@ -375,7 +379,7 @@ void WidgetPicking::cancel()
     finish();
 }
 
-void WidgetPicking::finish()
+void WidgetPicking::finish(bool announce)
 {
     ++m_generation;
     m_active = false;
@@ -383,7 +387,8 @@ void WidgetPicking::finish()
     if (m_selectModeOn || m_session.isConnected())
         startDetached(m_inspector.endSelectMode());
     m_selectModeOn = false;
-    Q_EMIT ended();
+    if (announce)
+        Q_EMIT ended();
 }
 
 void WidgetPicking::fail(const QString &text)
@@ -449,9 +454,11 @@ QCoro::Task<> WidgetPicking::read(quint64 generation)
             m_logs.logMessage(QStringLiteral("Picked widget key: %1 (%2)").arg(pick.key, pick.keyedType), LogLevel::info);
         else
             m_logs.logMessage(QStringLiteral("Picked button label: %1 (%2)").arg(pick.label, pick.keyedType), LogLevel::info);
-        // Ended before the editor hears of it, so that it may start another.
-        finish();
+        // Over before the editor hears of it, so that it may start another;
+        // `ended` follows the pick.
+        finish(false);
         Q_EMIT picked(pick);
+        Q_EMIT ended();
     } catch (const AbandonedError &) {
     } catch (...) {
         if (self && generation == m_generation)

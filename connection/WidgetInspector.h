@@ -122,7 +122,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<> run(quint64 generation);
     QCoro::Task<> read(quint64 generation);
-    void finish();
+    void finish(bool announce = true);
     void fail(const QString &text);
     QString fieldName() const;
 

@@ -26,7 +26,7 @@ class ValueBuilder
 public:
     using string_t = Json::string_t;
 
-    explicit ValueBuilder(const JsonElementSink *sink) : m_sink(sink) {}
+    explicit ValueBuilder(const JsonElementSink *sink, std::size_t maxDepth = kMaxJsonDepth) : m_sink(sink), m_maxDepth(maxDepth) {}
 
     Json &root() { return m_root; }
 
@@ -118,7 +118,7 @@ private:
 
     bool open(Json &&container)
     {
-        if (m_frames.size() >= kMaxJsonDepth)
+        if (m_frames.size() >= m_maxDepth)
             return false;
         if (streaming() && m_frames.empty() && !container.is_array())
             return false;
@@ -153,6 +153,7 @@ private:
     }
 
     const JsonElementSink *m_sink;
+    std::size_t m_maxDepth;
     Json m_root;
     std::vector<Frame> m_frames;
     std::vector<std::vector<Member>> m_spareMembers; // cleared member lists kept for reuse
@@ -192,7 +193,12 @@ std::size_t jsonDepth(const Json &value)
 
 std::optional<Json> parseJsonText(std::string_view text) noexcept
 {
-    ValueBuilder builder(nullptr);
+    return parseJsonText(text, kMaxJsonDepth);
+}
+
+std::optional<Json> parseJsonText(std::string_view text, std::size_t maxDepth) noexcept
+{
+    ValueBuilder builder(nullptr, maxDepth);
     if (!parseWith(text, builder))
         return std::nullopt;
     return std::move(builder.root());

@@ -46,6 +46,9 @@ void appendJsonString(std::string &out, std::string_view text);
 // text, invalid UTF-8, a byte order mark, numbers out of range or nesting deeper
 // than kMaxJsonDepth.
 std::optional<nlohmann::ordered_json> parseJsonText(std::string_view text) noexcept;
+// The same with another bound on nesting, for a text whose readers are all
+// iterative.
+std::optional<nlohmann::ordered_json> parseJsonText(std::string_view text, std::size_t maxDepth) noexcept;
 
 // Receives one element of a top-level array; false (or an exception) stops
 // reading.

@@ -5,7 +5,7 @@
 #   bash scripts/fuzz.sh [seconds per target, default 60] [target...]
 #
 # Targets: import_file stored_document rpc_message devices_output run_output
-# release_feed version_compare (all when none is named). New inputs go to
+# release_feed version_compare inspector_answer (all when none is named). New inputs go to
 # build/fuzz/corpus/<target>; a crash, hang, leak or sanitizer report leaves
 # its input in build/fuzz/artifacts/<target>/ and makes the script fail. Copy
 # such an input into fuzz/corpus/<target>/ with the fix, so that the test
@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
-all=(import_file stored_document rpc_message devices_output run_output release_feed version_compare)
+all=(import_file stored_document rpc_message devices_output run_output release_feed version_compare inspector_answer)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 # Longer inputs are cut by the mutator; the corpus keeps its larger seeds.

@@ -27,6 +27,8 @@ list(APPEND TEVRA_SOURCES
   ui/testcases/TestProgress.h ui/testcases/TestProgress.cpp
   ui/details/StepEditor.h ui/details/StepEditor.cpp
   ui/details/TestCaseDetails.h ui/details/TestCaseDetails.cpp
+  ui/details/WidgetBrowser.h ui/details/WidgetBrowser.cpp
+  ui/details/WidgetPickSheet.h ui/details/WidgetPickSheet.cpp
   ui/settings/SettingsScreen.h ui/settings/SettingsScreen.cpp
   ui/logs/LogsScreen.h ui/logs/LogsScreen.cpp
 )
@@ -82,6 +84,9 @@ list(APPEND TEVRA_QML_FILES
   ui/testcases/TestCaseListPage.qml
   ui/testcases/TestCaseSelectionPage.qml
   ui/testcases/TestProgressBar.qml
+  ui/details/BrowseWidgetsDialog.qml
+  ui/details/PickButtons.qml
+  ui/details/PickFromAppSheet.qml
   ui/details/StepEditorDialog.qml
   ui/details/StepRow.qml
   ui/details/TestCaseDetailsPage.qml

@@ -183,11 +183,7 @@ private slots:
         try {
             tree = awaitValue(app.inspector.fetchTree());
         } catch (const std::exception &error) {
-            QEXPECT_FAIL("a chain of 1,000 widgets",
-                         "The JSON-RPC client refuses a frame nested deeper than kMaxJsonDepth (512) and closes the connection; "
-                         "a summary tree takes two levels per widget",
-                         Abort);
-            QVERIFY2(false, error.what());
+            QFAIL(error.what());
         }
         QVERIFY(int(tree.nodes.size()) >= minimumNodes);
         QVERIFY(keysOf(tree).count(QStringLiteral("login_button")));
@@ -566,9 +562,6 @@ private slots:
             app.target.process().terminate();
             QVERIFY(app.target.process().waitForFinished(10000));
             QTRY_VERIFY(!app.session.client()->isOpen());
-            QEXPECT_FAIL("the app quit",
-                         "The session stays connected after its client closed, so the pick, which ends on the session's state, waits on",
-                         Abort);
             QVERIFY(ended.count() || ended.wait());
         } else {
             picking.start(PickField::label);

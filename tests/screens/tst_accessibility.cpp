@@ -172,7 +172,12 @@ private slots:
         } else if (screen == QLatin1String("add test case dialog")) {
             QVERIFY(app.openTestCaseDialog(QStringLiteral("Add Test Case")));
         } else if (screen.startsWith(QLatin1String("step editor"))) {
-            openStepEditor(app.context->rootNavigator(), app.context->testCaseStore(), app.context->tapLocationMemory());
+            openStepEditor(app.context->testCaseStore(), app.context->tapLocationMemory(),
+                           {.inspector = app.context->widgetInspector(),
+                            .picking = app.context->widgetPicking(),
+                            .connectivity = app.context->currentConnectivity(),
+                            .navigator = app.context->rootNavigator(),
+                            .logs = app.context->logStore()});
             QVERIFY(app.waitFor(QStringLiteral("stepEditorDialog")));
             StepEditor &editor = *app.stepEditor();
             if (screen.endsWith(QLatin1String("verify form"))) {

@@ -33,7 +33,10 @@ struct Fixture : StoreFixture {
                 navigator(),
                 context->runSucceeded(),
                 context->animationRuntime(),
-                context->tapLocationMemory()};
+                context->tapLocationMemory(),
+                context->widgetInspector(),
+                context->widgetPicking(),
+                context->logStore()};
     }
 
     // A selected test case "Steps" with `count` Tap steps keyed k0, k1, ...

@@ -31,7 +31,12 @@ struct EditorFixture {
     void reopenEditor()
     {
         m_editor.reset();
-        m_editor = std::make_unique<StepEditor>(store(), context->tapLocationMemory());
+        m_editor = std::make_unique<StepEditor>(store(), context->tapLocationMemory(),
+                                                WidgetPickParts{.inspector = context->widgetInspector(),
+                                                                .picking = context->widgetPicking(),
+                                                                .connectivity = context->currentConnectivity(),
+                                                                .navigator = context->rootNavigator(),
+                                                                .logs = context->logStore()});
     }
     StepEditor &editor() { return *m_editor; }
     TestCaseStore &store() { return context->testCaseStore(); }

@@ -1,11 +1,15 @@
 #include "ui/details/StepEditor.h"
 
+#include <QJSEngine>
 #include <QRegularExpression>
 
 #include "model/Combinations.h"
 #include "model/NumberText.h"
 #include "model/StepIcons.h"
+#include "connection/ConnectivityStatus.h"
 #include "store/TestCaseStore.h"
+#include "ui/details/WidgetBrowser.h"
+#include "ui/details/WidgetPickSheet.h"
 #include "ui/sheets/NotificationSheets.h"
 #include "ui/shell/RootNavigator.h"
 
@@ -215,9 +219,10 @@ bool canSaveStep(const StepEditorState &s)
     return false;
 }
 
-StepEditor::StepEditor(TestCaseStore &store, TapLocationMemory &tapLocation, QObject *parent)
-    : QObject(parent), m_store(store), m_tapLocation(tapLocation)
+StepEditor::StepEditor(TestCaseStore &store, TapLocationMemory &tapLocation, WidgetPickParts picking, QObject *parent)
+    : QObject(parent), m_store(store), m_tapLocation(tapLocation), m_picking(picking)
 {
+    connect(&m_picking.connectivity, &CurrentConnectivity::changed, this, &StepEditor::canPickChanged);
     for (const FieldSpec &field : kFields)
         m_fields.insert(QLatin1StringView(field.name), QString());
     m_fields.insert(QStringLiteral("tapX"), tapLocation.xText);
@@ -226,7 +231,12 @@ StepEditor::StepEditor(TestCaseStore &store, TapLocationMemory &tapLocation, QOb
     m_state.tapY = tapLocation.y;
 }
 
-StepEditor::~StepEditor() = default;
+StepEditor::~StepEditor()
+{
+    // A pick for a field that is gone ends with it.
+    if (m_pickSheet)
+        m_pickSheet->cancel();
+}
 
 void StepEditor::chooseAction(TevraTestAction action)
 {
@@ -564,11 +574,145 @@ void StepEditor::updateCanSave()
     Q_EMIT canSaveChanged();
 }
 
-int openStepEditor(RootNavigator &navigator, TestCaseStore &store, TapLocationMemory &tapLocation)
+int openStepEditor(TestCaseStore &store, TapLocationMemory &tapLocation, WidgetPickParts picking)
 {
-    auto *editor = new StepEditor(store, tapLocation);
-    return showDialogWithBackend(navigator, QStringLiteral("StepEditorDialog"), QStringLiteral("editor"), editor,
+    auto *editor = new StepEditor(store, tapLocation, picking);
+    return showDialogWithBackend(picking.navigator, QStringLiteral("StepEditorDialog"), QStringLiteral("editor"), editor,
                                  [editor] { return editor->save(); });
+}
+
+std::optional<PickField> StepEditor::pickFieldOf(const QString &name) const
+{
+    const bool buttonByLabel = m_state.elementType == E::button && m_state.criteria == C::withLabel;
+    if (name == QLatin1StringView("key")) {
+        const QString label = m_form == F::verify ? verifyLabel() : m_form == F::key ? keyLabel() : QString();
+        if (label == QLatin1StringView("Key"))
+            return PickField::key;
+        if (label == QLatin1StringView("Label") && buttonByLabel)
+            return PickField::label;
+        return std::nullopt;
+    }
+    static const QStringList keyFields{QStringLiteral("enterKey"),      QStringLiteral("scrollKey"),
+                                       QStringLiteral("scrollItemKey"), QStringLiteral("dragWidgetKey"),
+                                       QStringLiteral("dragSourceKey"), QStringLiteral("dragTargetKey")};
+    if (keyFields.contains(name))
+        return PickField::key;
+    return std::nullopt;
+}
+
+QString StepEditor::fieldLabelOf(const QString &name) const
+{
+    static const QHash<QString, QString> labels{
+        {QStringLiteral("enterKey"), QStringLiteral("Key")},
+        {QStringLiteral("scrollKey"), QStringLiteral("Key")},
+        {QStringLiteral("scrollItemKey"), QStringLiteral("Item Key")},
+        {QStringLiteral("dragWidgetKey"), QStringLiteral("Widget Key")},
+        {QStringLiteral("dragSourceKey"), QStringLiteral("Source Key")},
+        {QStringLiteral("dragTargetKey"), QStringLiteral("Target Key")},
+    };
+    if (name == QLatin1StringView("key"))
+        return m_form == F::verify ? verifyLabel() : keyLabel();
+    return labels.value(name);
+}
+
+QVariantMap StepEditor::pickableFields() const
+{
+    QVariantMap fields;
+    for (const QString &name : {QStringLiteral("key"), QStringLiteral("enterKey"), QStringLiteral("scrollKey"),
+                                QStringLiteral("scrollItemKey"), QStringLiteral("dragWidgetKey"), QStringLiteral("dragSourceKey"),
+                                QStringLiteral("dragTargetKey")}) {
+        if (const auto field = pickFieldOf(name))
+            fields.insert(name, *field == PickField::key ? QStringLiteral("key") : QStringLiteral("label"));
+    }
+    return fields;
+}
+
+bool StepEditor::canPick() const
+{
+    return m_picking.connectivity.isConnected();
+}
+
+void StepEditor::pickFromApp(const QString &name)
+{
+    const auto field = pickFieldOf(name);
+    if (!field || !canPick())
+        return;
+    if (m_pickSheet)
+        m_pickSheet->cancel();
+    const QPointer<StepEditor> self(this);
+    m_pickSheet = WidgetPickSheet::open({.navigator = m_picking.navigator, .picking = m_picking.picking}, *field, fieldLabelOf(name),
+                                        [self, name](const WidgetPick &pick) {
+                                            return self ? self->applyPick(name, pick) : QString();
+                                        });
+}
+
+void StepEditor::browseWidgets(const QString &name)
+{
+    const auto field = pickFieldOf(name);
+    if (!field || !canPick())
+        return;
+    const QPointer<StepEditor> self(this);
+    RootNavigator &navigator = m_picking.navigator;
+    auto *browser = new WidgetBrowser({.inspector = m_picking.inspector, .logs = m_picking.logs}, *field, fieldLabelOf(name),
+                                      [self, name](const WidgetPick &pick) {
+                                          return self ? self->applyPick(name, pick) : QStringLiteral("The step editor has closed.");
+                                      });
+    browser->setParent(&navigator);
+    QJSEngine::setObjectOwnership(browser, QJSEngine::CppOwnership);
+    const QPointer<WidgetBrowser> guarded(browser);
+    SheetContent content;
+    content.component = QStringLiteral("BrowseWidgetsDialog");
+    content.properties.insert(QStringLiteral("browser"), QVariant::fromValue(browser));
+    const int sheetId = showAdaptiveDialog(navigator, std::move(content), 0.6, [guarded] {
+        if (guarded)
+            guarded->deleteLater();
+    });
+    // Closed with the editor, and once a row has been used.
+    connect(this, &QObject::destroyed, browser, [&navigator, sheetId] { navigator.closeSheet(sheetId); });
+    connect(browser, &WidgetBrowser::used, browser, [&navigator, sheetId] { navigator.closeSheet(sheetId); });
+    browser->refresh();
+}
+
+QString StepEditor::applyPick(const QString &name, const WidgetPick &pick)
+{
+    const auto field = pickFieldOf(name);
+    if (!field)
+        return QStringLiteral("The step editor no longer shows that field.");
+    const QString text = *field == PickField::key ? pick.key : pick.label;
+    if (text.isEmpty())
+        return QStringLiteral("The pick found nothing to fill in.");
+    const int limit = maxLengthOf(name);
+    if (limit > 0 && text.size() > limit) {
+        return QStringLiteral("\"%1\" is longer than the %2 characters %3 takes; type a shorter key into the app's code.")
+            .arg(text)
+            .arg(limit)
+            .arg(fieldLabelOf(name));
+    }
+    static const QStringList typedFields{QStringLiteral("key"), QStringLiteral("enterKey"), QStringLiteral("scrollKey")};
+    if (*field == PickField::key && pick.elementType && typedFields.contains(name))
+        chooseElementTypeOfPick(*pick.elementType);
+    editField(name, text);
+    return {};
+}
+
+void StepEditor::chooseElementTypeOfPick(TevraTestElementType elementType)
+{
+    // Only a chip the action offers, and only when the form and its values
+    // stay as they are.
+    if (!m_state.action || !m_state.criteria || m_state.elementType == elementType || !m_state.elementTypeOptions.contains(elementType))
+        return;
+    const QList<TevraTestCriteria> criteria = criteriaFor(*m_state.action, elementType);
+    if (!criteria.contains(*m_state.criteria))
+        return;
+    StepEditorState next = m_state;
+    next.elementType = elementType;
+    next.criteriaOptions = criteria;
+    if (stepEditorFormFor(next) != m_form)
+        return;
+    m_state = std::move(next);
+    Q_EMIT choicesChanged();
+    Q_EMIT fieldsChanged();
+    updateCanSave();
 }
 
 } // namespace tevra

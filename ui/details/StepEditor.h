@@ -1,17 +1,31 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQmlPropertyMap>
 #include <QString>
 #include <QVariantList>
 
+#include "connection/WidgetInspector.h"
 #include "model/StepEditorState.h"
 
 namespace tevra {
 
+class CurrentConnectivity;
+class LogStore;
 class RootNavigator;
 class TestCaseStore;
+class WidgetPickSheet;
+
+// What the step editor picks widgets in the connected app with.
+struct WidgetPickParts {
+    WidgetInspector &inspector;
+    WidgetPicking &picking;
+    CurrentConnectivity &connectivity;
+    RootNavigator &navigator;
+    LogStore &logs;
+};
 
 // Which form the step editor shows below its selectors.
 enum class StepEditorForm {
@@ -78,11 +92,13 @@ class StepEditor : public QObject {
     Q_PROPERTY(QQmlPropertyMap *fields READ fields CONSTANT)
     Q_PROPERTY(QVariantMap fieldLimits READ fieldLimits NOTIFY choicesChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
+    Q_PROPERTY(QVariantMap pickableFields READ pickableFields NOTIFY choicesChanged)
+    Q_PROPERTY(bool canPick READ canPick NOTIFY canPickChanged)
 public:
     static constexpr int maxKeyLength = 32;
 
     // Saving adds the step to the store's selected test case.
-    StepEditor(TestCaseStore &store, TapLocationMemory &tapLocation, QObject *parent = nullptr);
+    StepEditor(TestCaseStore &store, TapLocationMemory &tapLocation, WidgetPickParts picking, QObject *parent = nullptr);
     ~StepEditor() override;
 
     const StepEditorState &state() const { return m_state; }
@@ -107,6 +123,19 @@ public:
     // Adds the step to the selected test case when the values allow it.
     bool save();
 
+    // The fields a pick in the app can fill, by name: "key" for a widget
+    // key, "label" for a button's label.
+    QVariantMap pickableFields() const;
+    // Whether an app is connected to pick in.
+    bool canPick() const;
+    // "Pick from App" and "Browse Widgets" for a field of pickableFields.
+    Q_INVOKABLE void pickFromApp(const QString &name);
+    Q_INVOKABLE void browseWidgets(const QString &name);
+    // Fills `name` with what a pick found and, for the form's key, chooses
+    // the element type that matches the widget when the action offers it.
+    // Returns why it could not (a key longer than the field takes).
+    QString applyPick(const QString &name, const WidgetPick &pick);
+
     QVariantList actionChoices() const;
     QVariantList elementTypeChoices() const;
     QVariantList criteriaChoices() const;
@@ -128,6 +157,7 @@ Q_SIGNALS:
     void choicesChanged();
     void fieldsChanged();
     void canSaveChanged();
+    void canPickChanged();
 
 private:
     // The choice operations without the follow-up of the form they lead to.
@@ -144,6 +174,9 @@ private:
     void updateCanSave();
 
     void rememberTapLocation(const QString &name, const QString &text);
+    std::optional<PickField> pickFieldOf(const QString &name) const;
+    QString fieldLabelOf(const QString &name) const;
+    void chooseElementTypeOfPick(TevraTestElementType elementType);
 
     TestCaseStore &m_store;
     TapLocationMemory &m_tapLocation;
@@ -151,11 +184,13 @@ private:
     StepEditorForm m_form = StepEditorForm::none;
     QQmlPropertyMap m_fields;
     bool m_canSave = false;
+    WidgetPickParts m_picking;
+    QPointer<WidgetPickSheet> m_pickSheet;
 };
 
-// "Add Test Step": presents the dialog on `navigator` with an editor of its
+// "Add Test Step": presents the dialog on the navigator with an editor of its
 // own, which goes once the dialog has closed in any way; saving adds the
 // step to the store's selected test case. Returns the dialog's sheet id.
-int openStepEditor(RootNavigator &navigator, TestCaseStore &store, TapLocationMemory &tapLocation);
+int openStepEditor(TestCaseStore &store, TapLocationMemory &tapLocation, WidgetPickParts picking);
 
 } // namespace tevra

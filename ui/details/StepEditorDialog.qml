@@ -80,6 +80,7 @@ DialogFrame {
             Label { text: dialog.editor.keyGlyph; font.family: Theme.iconFontFamily; font.pixelSize: 20; color: Theme.primary; Accessible.ignored: true }
             FormLabel { text: dialog.editor.keyLabel }
             EditorField { editor: dialog.editor; field: "key"; label: dialog.editor.keyLabel; Layout.fillWidth: true; focus: true }
+            PickButtons { editor: dialog.editor; field: "key"; fieldLabel: dialog.editor.keyLabel }
             Label {
                 objectName: "keyCounter"
                 text: dialog.editor.keyCounter
@@ -100,6 +101,7 @@ DialogFrame {
                 Label { text: dialog.editor.verifyGlyph; font.family: Theme.iconFontFamily; font.pixelSize: 20; color: Theme.primary; Accessible.ignored: true }
                 FormLabel { text: dialog.editor.verifyLabel + ":" }
                 EditorField { editor: dialog.editor; field: "key"; label: dialog.editor.verifyLabel; Layout.fillWidth: true; focus: true }
+                PickButtons { editor: dialog.editor; field: "key"; fieldLabel: dialog.editor.verifyLabel }
             }
             RowLayout {
                 spacing: 16
@@ -135,39 +137,45 @@ DialogFrame {
     Component {
         id: enterInputForm
         GridLayout {
-            columns: 2
+            columns: 3
             columnSpacing: 10
             rowSpacing: 10
             FormLabel { text: "Key:" }
             EditorField { editor: dialog.editor; field: "enterKey"; label: "Key"; Layout.fillWidth: true; focus: true }
+            PickButtons { editor: dialog.editor; field: "enterKey"; fieldLabel: "Key" }
             FormLabel { text: "Content:" }
             EditorField { editor: dialog.editor; field: "enterContent"; label: "Content"; Layout.fillWidth: true }
+            Item {}
         }
     }
 
     Component {
         id: scrollByDistanceForm
         GridLayout {
-            columns: 2
+            columns: 3
             columnSpacing: 10
             rowSpacing: 10
             FormLabel { text: "Key:" }
             EditorField { editor: dialog.editor; field: "scrollKey"; label: "Key"; Layout.fillWidth: true; focus: true }
+            PickButtons { editor: dialog.editor; field: "scrollKey"; fieldLabel: "Key" }
             FormLabel { text: "In pixels" }
             EditorField { editor: dialog.editor; field: "scrollDistance"; label: "In pixels"; placeholderText: "In pixels"; suffix: "pixels"; Layout.preferredWidth: 180 }
+            Item {}
         }
     }
 
     Component {
         id: scrollUntilVisibleForm
         GridLayout {
-            columns: 2
+            columns: 3
             columnSpacing: 10
             rowSpacing: 10
             FormLabel { text: "Key:" }
             EditorField { editor: dialog.editor; field: "scrollKey"; label: "Key"; Layout.fillWidth: true; focus: true }
+            PickButtons { editor: dialog.editor; field: "scrollKey"; fieldLabel: "Key" }
             FormLabel { text: "Item Key:" }
             EditorField { editor: dialog.editor; field: "scrollItemKey"; label: "Item Key"; Layout.fillWidth: true }
+            PickButtons { editor: dialog.editor; field: "scrollItemKey"; fieldLabel: "Item Key" }
         }
     }
 
@@ -215,6 +223,7 @@ DialogFrame {
                 spacing: 10
                 FormLabel { text: "Widget Key:" }
                 EditorField { editor: dialog.editor; field: "dragWidgetKey"; label: "Widget Key"; Layout.fillWidth: true; focus: true }
+                PickButtons { editor: dialog.editor; field: "dragWidgetKey"; fieldLabel: "Widget Key" }
             }
             CoordinateRow { editor: dialog.editor; prefix: "widget" }
         }
@@ -223,13 +232,15 @@ DialogFrame {
     Component {
         id: sourceToTargetForm
         GridLayout {
-            columns: 2
+            columns: 3
             columnSpacing: 10
             rowSpacing: 10
             FormLabel { text: "Source Key:" }
             EditorField { editor: dialog.editor; field: "dragSourceKey"; label: "Source Key"; Layout.fillWidth: true; focus: true }
+            PickButtons { editor: dialog.editor; field: "dragSourceKey"; fieldLabel: "Source Key" }
             FormLabel { text: "Target Key:" }
             EditorField { editor: dialog.editor; field: "dragTargetKey"; label: "Target Key"; Layout.fillWidth: true }
+            PickButtons { editor: dialog.editor; field: "dragTargetKey"; fieldLabel: "Target Key" }
         }
     }
 }

@@ -85,7 +85,12 @@ bool TestCaseDetails::animationsPlaying() const
 void TestCaseDetails::addStep()
 {
     if (canAddStep())
-        openStepEditor(m_parts.navigator, m_parts.store, m_parts.tapLocation);
+        openStepEditor(m_parts.store, m_parts.tapLocation,
+                       {.inspector = m_parts.inspector,
+                        .picking = m_parts.picking,
+                        .connectivity = m_parts.connectivity,
+                        .navigator = m_parts.navigator,
+                        .logs = m_parts.logs});
 }
 
 void TestCaseDetails::runSteps()

@@ -8,6 +8,10 @@
 
 namespace tevra {
 
+class LogStore;
+class WidgetInspector;
+class WidgetPicking;
+
 class AnimationRuntime;
 class CurrentConnectivity;
 class RootNavigator;
@@ -50,6 +54,10 @@ public:
         AnimationRuntime &animations;
         // Where every step editor's tap location starts.
         TapLocationMemory &tapLocation;
+        // What step editors pick widgets in the app with.
+        WidgetInspector &inspector;
+        WidgetPicking &picking;
+        LogStore &logs;
     };
     explicit TestCaseDetails(Parts parts);
     static TestCaseDetails *create(QQmlEngine *engine, QJSEngine *);

@@ -1,5 +1,7 @@
 #include "ui/shell/RootNavigator.h"
 
+#include <QPointer>
+
 #include <QQuickWindow>
 
 #include "ui/controls/QmlBackends.h"
@@ -107,7 +109,18 @@ std::optional<SheetStack::Entry> SheetStack::take(int sheetId)
 
 RootNavigator::RootNavigator(QObject *parent) : QObject(parent), m_location(QString::fromLatin1(kLogo)) {}
 
-RootNavigator::~RootNavigator() = default;
+RootNavigator::~RootNavigator()
+{
+    // The backends of dialogs still open go while the sheets are still
+    // here: one may close a sheet of its own as it goes.
+    QList<QPointer<QObject>> owned;
+    for (QObject *child : children()) {
+        if (child != &m_sheets)
+            owned << child;
+    }
+    for (const QPointer<QObject> &child : owned)
+        delete child.data();
+}
 
 RootNavigator *RootNavigator::create(QQmlEngine *engine, QJSEngine *)
 {
