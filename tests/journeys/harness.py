@@ -116,7 +116,7 @@ class Node:
 class Display:
     """Xvfb with a D-Bus session bus; the accessibility bus starts on it."""
 
-    def __init__(self, folder, size="1400x1000x24"):
+    def __init__(self, folder, size="1700x1000x24"):
         self.folder = folder
         self.size = size
         self.processes = []
@@ -225,6 +225,33 @@ class Display:
             connection.close()
         return found
 
+    def window_named(self, name):
+        """Where the viewable top-level window titled `name` shows its
+        contents, as (x, y, width, height) on the screen; None when there is
+        no such window."""
+        from Xlib import X, Xatom, display, error
+        connection = display.Display(self.env["DISPLAY"])
+        try:
+            name_atom = connection.intern_atom("_NET_WM_NAME")
+            utf8 = connection.intern_atom("UTF8_STRING")
+            root = connection.screen().root
+            for window in root.query_tree().children:
+                try:
+                    if window.get_attributes().map_state != X.IsViewable:
+                        continue
+                    title = window.get_full_property(name_atom, utf8)
+                    title = title.value.decode("utf-8", "replace") if title else (window.get_wm_name() or "")
+                    if title != name:
+                        continue
+                    geometry = window.get_geometry()
+                    origin = window.translate_coords(root, 0, 0)
+                    return (-origin.x, -origin.y, geometry.width, geometry.height)
+                except error.XError:
+                    continue
+        finally:
+            connection.close()
+        return None
+
     def close_window(self, window_id):
         """Sends what a window manager sends when the window's close button
         is pressed."""
@@ -310,6 +337,8 @@ class App:
         env["XDG_DATA_HOME"] = os.path.join(self.home, ".local", "share")
         env["XDG_CACHE_HOME"] = os.path.join(self.home, ".cache")
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        # The demo target's window opens beside this program's, not over it.
+        env["DEMO_TARGET_ARGS"] = "--window-position 1260,40"
         # No platform theme: Qt's own file dialogs, which a journey fills in
         # like a user does.
         env["QT_QPA_PLATFORMTHEME"] = ""

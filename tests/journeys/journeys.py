@@ -324,6 +324,102 @@ def author_and_pass(journey):
     app.quit()
 
 
+DEMO_WINDOW = "Demo Shop \u2014 demo-target"
+# Where the demo screen draws the "Log in" button (widget_tree.json).
+LOG_IN_BUTTON = (264, 64, 120, 40)
+
+
+def demo_window(journey):
+    return wait_for(lambda: journey.display.window_named(DEMO_WINDOW), "the demo target's window")
+
+
+def field_text(app, name):
+    fields = app.find_all(name, "text")
+    return fields[-1].text() if fields else None
+
+
+def pick_from_app(journey):
+    """Tap on Log in: its key comes from a tap in the demo target's own
+    window, and the Button chip with it."""
+    app = journey.start_app()
+    reach_list(app)
+    connect_auto(journey, app)
+    window = demo_window(journey)
+
+    app.click("Test Cases", "push button")
+    add_test_case(app, "Picked", "Keys picked in the app")
+    app.click("Picked")
+    app.find("No Test Steps Available")
+    app.click("Add Test Step", "push button")
+    choose_chip(app, "Test Type", "Tap")
+    choose_chip(app, "Element Type", "Text")
+    choose_chip(app, "Criteria", "With Key")
+    app.click("Pick from App for Key", "push button")
+    app.find("Tap a widget in your app", "dialog")
+    wait_for(lambda: "Tap the widget" in (app.find("Tap a widget in your app", "dialog").description() or ""),
+             "select mode to be on in the app")
+
+    # A real click in the demo target's window, on the button's label.
+    x, y, w, h = LOG_IN_BUTTON
+    journey.display.click_at(window[0] + x + w // 2, window[1] + y + h // 2)
+    app.gone("Tap a widget in your app")
+    wait_for(lambda: field_text(app, "Key") == "login_button", "the Key field to hold login_button")
+    wait_for(lambda: chip_chosen(app, "Button"), "the Button chip to be chosen")
+    app.click(node=app.find_all("Add Test Step", "push button")[-1])
+    app.gone("Test Type")
+    wait_for(lambda: step_status(app, 1) == "Not run", "the picked step's row")
+    description = row_description(app, 1) or ""
+    check("login_button" in description and " Button " in f" {description} ",
+          f"the row does not name the key and the Button type: {description!r}")
+
+    app.click("Run Steps")
+    wait_status(app, 1, "Passed", timeout=WAIT * 3)
+    app.find("Done", timeout=WAIT * 2)
+    app.click("Done")
+    app.gone("Done")
+    app.quit()
+
+
+def browse_widgets(journey):
+    """Scroll until visible, its keys taken from the app's widget tree."""
+    app = journey.start_app()
+    reach_list(app)
+    connect_auto(journey, app)
+
+    app.click("Test Cases", "push button")
+    add_test_case(app, "Browsed", "Keys chosen from the widget tree")
+    app.click("Browsed")
+    app.find("No Test Steps Available")
+    app.click("Add Test Step", "push button")
+    choose_chip(app, "Test Type", "Scroll")
+    choose_chip(app, "Element Type", "ListView")
+    choose_chip(app, "Criteria", "Until Visible")
+
+    for field, search, key in (("Key", "product_list", "product_list"), ("Item Key", "product_3", "product_3")):
+        app.click(f"Browse Widgets for {field}", "push button")
+        app.find("Browse Widgets", "dialog")
+        wait_for(lambda: app.find_all(match=lambda n: n.role == "list item" and "key login_button" in n.name),
+                 "the widget tree to show the app's keyed widgets")
+        fill_field(app, "Search widgets", search)
+        wait_for(lambda: len(app.find_all(match=lambda n: n.role == "list item" and ", key " in n.name)) == 1,
+                 f"the search to leave one widget with a key for {search!r}")
+        row = app.find(match=lambda n: n.role == "list item" and f"key {key}" in n.name)
+        app.click(node=row)
+        app.click(node=app.find_all("Use", "push button")[0])
+        app.gone("Browse Widgets", "dialog")
+        wait_for(lambda: field_text(app, field) == key, f"the {field} field to hold {key}")
+
+    app.click(node=app.find_all("Add Test Step", "push button")[-1])
+    app.gone("Test Type")
+    wait_for(lambda: step_status(app, 1) == "Not run", "the step's row")
+    app.click("Run Steps")
+    wait_status(app, 1, "Passed", timeout=WAIT * 3)
+    app.find("Done", timeout=WAIT * 2)
+    app.click("Done")
+    app.gone("Done")
+    app.quit()
+
+
 def fail_and_logs(journey):
     app = journey.start_app()
     reach_list(app)
@@ -565,6 +661,8 @@ JOURNEYS = {
     "restart": restart,
     "keyboard": keyboard,
     "close_under_load": close_under_load,
+    "pick_from_app": pick_from_app,
+    "browse_widgets": browse_widgets,
 }
 
 
