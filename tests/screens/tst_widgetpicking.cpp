@@ -198,6 +198,23 @@ private slots:
         QVERIFY(app.driver().screenshot(QStringLiteral("widgetpicking-picked")));
     }
 
+    // Button + With Label takes the tapped button's text, from anywhere on it.
+    void aTapFillsAButtonsLabel()
+    {
+        testing::TemporarySettings settings;
+        PickingWindow app;
+        QVERIFY(app.open());
+        QVERIFY(app.choose({QStringLiteral("Tap"), QStringLiteral("Button"), QStringLiteral("With Label")}));
+        QVERIFY(app.waitForName(QStringLiteral("Pick from App for Label")));
+        QVERIFY(!app.driver().findByAccessibleName(QStringLiteral("Pick from App for Key")));
+        AppUser user(app.target);
+        QVERIFY(app.driver().click(QStringLiteral("Pick from App for Label")));
+        QVERIFY(app.until([&] { return user.selectMode(); }));
+        user.tap(user.idUnder("increment_button"));
+        QVERIFY(app.until([&] { return app.fieldText(QStringLiteral("key")) == QStringLiteral("Add one"); }));
+        QVERIFY(app.chipChosen(QStringLiteral("With Label")));
+    }
+
     // "Cancel" ends select mode in the app; so does closing the editor.
     void cancelAndClosingTheEditorEndSelectMode()
     {
@@ -288,6 +305,36 @@ private slots:
         QVERIFY(app.until([&] { return app.fieldText(QStringLiteral("scrollItemKey")) == QStringLiteral("product_3"); }));
         QVERIFY(app.until([&] { return !app.driver().findByObjectName(QStringLiteral("browseWidgetsDialog")); }));
         QVERIFY(app.chipChosen(QStringLiteral("ListView")));
+    }
+
+    // Ids the app no longer holds (its groups were disposed, as a hot
+    // restart does) make the panel load the tree again instead of failing.
+    void anExpiredTreeIsLoadedAgain()
+    {
+        testing::TemporarySettings settings;
+        PickingWindow app;
+        QVERIFY(app.open());
+        QVERIFY(app.choose({QStringLiteral("Tap"), QStringLiteral("Button"), QStringLiteral("With Key")}));
+        QVERIFY(app.waitForName(QStringLiteral("Browse Widgets for Key")));
+        QVERIFY(app.driver().click(QStringLiteral("Browse Widgets for Key")));
+        QVERIFY(app.waitForObject(QStringLiteral("browseWidgetsDialog")));
+        auto *browser = app.sheetObject<WidgetBrowser>(QStringLiteral("browser"));
+        QVERIFY(browser);
+        QVERIFY(app.until([&] { return !browser->isLoading() && browser->rowCount() > 0; }));
+
+        AppUser user(app.target);
+        user.call("disposeAllGroups", ordered_json::object());
+        browser->setSearch(QStringLiteral("login_button"));
+        app.settle();
+        QCOMPARE(browser->rowCount(), 1);
+        browser->select(0);
+        QVERIFY(app.until([&] { return !browser->message().isEmpty() && !browser->isLoading(); }));
+        QCOMPARE(browser->message(), QStringLiteral("The app's widget tree changed; it has been loaded again."));
+        QCOMPARE(browser->rowCount(), 1);
+
+        // The tree read again is usable at once.
+        QVERIFY(app.driver().click(QStringLiteral("Use")));
+        QVERIFY(app.until([&] { return app.fieldText(QStringLiteral("key")) == QStringLiteral("login_button"); }));
     }
 };
 
