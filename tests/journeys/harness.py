@@ -35,6 +35,11 @@ QML_FAULT = re.compile(
     r"QQmlComponent|QQmlContext|QQmlEngine)")
 
 
+# Where a demo target puts its window: right of the program's 1200-point
+# wide window, on a screen wide enough for both.
+DEMO_WINDOW_ARGS = ("--window-position", "1260,40")
+
+
 class JourneyFailure(AssertionError):
     pass
 
@@ -338,7 +343,7 @@ class App:
         env["XDG_CACHE_HOME"] = os.path.join(self.home, ".cache")
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         # The demo target's window opens beside this program's, not over it.
-        env["DEMO_TARGET_ARGS"] = "--window-position 1260,40"
+        env["DEMO_TARGET_ARGS"] = " ".join(DEMO_WINDOW_ARGS)
         # No platform theme: Qt's own file dialogs, which a journey fills in
         # like a user does.
         env["QT_QPA_PLATFORMTHEME"] = ""

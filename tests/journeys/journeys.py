@@ -18,7 +18,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness import Journey, JourneyFailure, WAIT, wait_for  # noqa: E402
+from harness import DEMO_WINDOW_ARGS, Journey, JourneyFailure, WAIT, wait_for  # noqa: E402
 
 
 def never(condition, message, seconds=4):
@@ -527,7 +527,7 @@ def disconnect(journey):
 
     # Manual: a demo target started by hand, its address typed in.
     env = dict(journey.display.env, HOME=os.path.join(journey.scratch, "home"))
-    target = journey.spawn([journey.demo_target], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env)
+    target = journey.spawn([journey.demo_target, *DEMO_WINDOW_ARGS], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env)
     address = None
     while address is None:
         line = target.stdout.readline().decode()
