@@ -87,7 +87,7 @@ DialogFrame {
             required property string summary
 
             width: ListView.view.width
-            height: 40
+            height: 48
             color: ListView.isCurrentItem ? Qt.rgba(0.2, 0.4, 0.9, 0.12) : "transparent"
             radius: 8
             Accessible.role: Accessible.ListItem

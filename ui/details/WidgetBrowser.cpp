@@ -133,7 +133,8 @@ QVariant WidgetBrowser::data(const QModelIndex &index, int role) const
     case DepthRole:
         return m_rows.search().isEmpty() ? node.depth : 0;
     case HasChildrenRole:
-        return !node.children.empty();
+        // Search results are flat: nothing opens there.
+        return m_rows.search().isEmpty() && !node.children.empty();
     case ExpandedRole:
         return m_rows.isExpanded(index.row());
     case SummaryRole:
