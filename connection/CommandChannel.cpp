@@ -37,7 +37,10 @@ QCoro::Task<ordered_json> VmServiceSession::sendCommand(ordered_json payload)
 
     if (const auto success = reply.find("success"); success != reply.end() && *success == "false") {
         const auto error = reply.find("error");
-        const QString reason = error == reply.end() || error->is_null() ? QString::fromLatin1("Unknown error") : dartTextForm(*error);
+        // The text form is written recursively: an error nested deeper than
+        // other JSON this program reads is not spelled out.
+        const bool unreadable = error == reply.end() || error->is_null() || jsonDepth(*error) > kMaxJsonDepth;
+        const QString reason = unreadable ? QString::fromLatin1("Unknown error") : dartTextForm(*error);
         throw QString::fromLatin1("Engine Error: %1").arg(reason);
     }
     const auto resultText = reply.find("result");

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include <deque>
+#include <utility>
 
 #include "connection/ConnectionErrors.h"
 #include "connection/JsonRpcClient.h"
@@ -47,7 +48,10 @@ InspectorUnavailable::InspectorUnavailable() : std::runtime_error("Widget pickin
 WidgetInspector::WidgetInspector(VmServiceSession &session) : m_session(session)
 {
     connect(&m_session, &VmServiceSession::streamEvent, this, &WidgetInspector::onStreamEvent);
-    connect(&m_session, &VmServiceSession::connectionClosed, this, [this] { m_ownInspects = 0; });
+    connect(&m_session, &VmServiceSession::connectionClosed, this, [this] {
+        m_ownInspects = 0;
+        m_debugListened = false;
+    });
 }
 
 bool WidgetInspector::isExpiredId(const std::exception &error)
@@ -85,6 +89,8 @@ QCoro::Task<> WidgetInspector::beginSelectMode()
 {
     QPointer<WidgetInspector> self = this;
     co_await m_session.listenToStream(QStringLiteral("Debug"));
+    if (self)
+        m_debugListened = true;
     co_await m_session.listenToStream(QStringLiteral("Extension"));
     if (!self)
         co_return;
@@ -265,18 +271,21 @@ QCoro::Task<> WidgetInspector::highlight(QString valueId)
     params["arg"] = valueId.toStdString();
     params["objectGroup"] = kTreeGroup;
     QPointer<WidgetInspector> self = this;
-    ++m_ownInspects;
+    // The Inspect event comes only to a connection that listens to Debug.
+    const bool owed = m_debugListened;
+    if (owed)
+        ++m_ownInspects;
     bool selected = false;
     try {
         const ordered_json result = co_await call(extensionName("setSelectionById"), std::move(params));
         selected = result == true || result == "true";
     } catch (...) {
-        if (self && m_ownInspects > 0)
+        if (self && owed && m_ownInspects > 0)
             --m_ownInspects;
         throw;
     }
     // The app posts no event for a widget that was selected already.
-    if (self && !selected && m_ownInspects > 0)
+    if (self && owed && !selected && m_ownInspects > 0)
         --m_ownInspects;
 }
 
@@ -326,12 +335,20 @@ WidgetPicking::WidgetPicking(WidgetInspector &inspector, VmServiceSession &sessi
     : m_inspector(inspector), m_session(session), m_logs(logs)
 {
     connect(&m_inspector, &WidgetInspector::userSelected, this, [this] {
-        if (m_active && m_selectModeOn && !m_reading)
+        if (!m_active || !m_selectModeOn)
+            return;
+        if (m_reading)
+            m_tapWhileReading = true; // read once this read is done
+        else
             startDetached(read(m_generation));
     });
     connect(&m_inspector, &WidgetInspector::selectModeChanged, this, [this](bool enabled) {
-        if (enabled || !m_active || !m_selectModeOn || m_reading)
+        if (enabled || !m_active || !m_selectModeOn)
             return;
+        if (m_reading) {
+            m_leftInApp = true; // ends the pick unless this read fills the field
+            return;
+        }
         m_logs.logMessage(QStringLiteral("Widget picking ended in the app."), LogLevel::info);
         m_selectModeOn = false;
         finish();
@@ -384,6 +401,8 @@ void WidgetPicking::finish(bool announce)
     ++m_generation;
     m_active = false;
     m_reading = false;
+    m_tapWhileReading = false;
+    m_leftInApp = false;
     if (m_selectModeOn || m_session.isConnected())
         startDetached(m_inspector.endSelectMode());
     m_selectModeOn = false;
@@ -448,6 +467,15 @@ QCoro::Task<> WidgetPicking::read(quint64 generation)
                                                : QStringLiteral("Picked widget has no usable %1: %2. %3").arg(fieldName(), tapped, pick.reason),
                               LogLevel::info);
             Q_EMIT notUsable(pick);
+            if (!self || generation != m_generation)
+                co_return;
+            if (m_leftInApp) {
+                m_logs.logMessage(QStringLiteral("Widget picking ended in the app."), LogLevel::info);
+                m_selectModeOn = false;
+                finish();
+            } else if (std::exchange(m_tapWhileReading, false)) {
+                startDetached(read(generation));
+            }
             co_return;
         }
         if (m_field == PickField::key)

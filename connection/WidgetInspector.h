@@ -83,8 +83,10 @@ private:
     void onStreamEvent(const QString &streamId, const nlohmann::ordered_json &event);
 
     VmServiceSession &m_session;
-    // Inspect events our own highlights still owe.
+    // Inspect events our own highlights still owe, counted only while this
+    // connection listens to the Debug stream they come on.
     int m_ownInspects = 0;
+    bool m_debugListened = false;
 };
 
 // One pick in the app for one field of the step editor: select mode on, the
@@ -132,6 +134,9 @@ private:
     bool m_active = false;
     bool m_selectModeOn = false;
     bool m_reading = false;
+    // What happened in the app while a tap was being read.
+    bool m_tapWhileReading = false;
+    bool m_leftInApp = false;
     PickField m_field = PickField::key;
     quint64 m_generation = 0;
 };

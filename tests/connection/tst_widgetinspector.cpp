@@ -396,14 +396,14 @@ private slots:
     {
         InspectedApp app;
         QSignalSpy selected(&app.inspector, &WidgetInspector::userSelected);
-        await(app.session.listenToStream(QStringLiteral("Debug")));
+        await(app.inspector.beginSelectMode());
         const InspectorTree tree = awaitValue(app.inspector.fetchTree());
         const QString login = keyed(tree, QStringLiteral("login_button"))->valueId;
         await(app.inspector.highlight(login));
         // Highlighting what is selected already posts no event and owes none.
         await(app.inspector.highlight(login));
         // A round trip after the events the highlights caused.
-        QCOMPARE(selectModeState(app.session), QStringLiteral("false"));
+        QCOMPARE(selectModeState(app.session), QStringLiteral("true"));
         QCOMPARE(selected.count(), 0);
 
         const InspectorTree own = ownTree(app.session);
@@ -413,6 +413,23 @@ private slots:
         userSelects(app.session, keyed(own, QStringLiteral("title_text"))->valueId);
         QVERIFY(selected.count() == 2 || selected.wait());
         QCOMPARE(selected.count(), 2);
+    }
+
+    // Highlights made before anything listens to the Debug stream cause no
+    // event here, so they owe none: the user's later taps all count.
+    void highlightsBeforeAPickOweNothing()
+    {
+        InspectedApp app;
+        QSignalSpy selected(&app.inspector, &WidgetInspector::userSelected);
+        const InspectorTree tree = awaitValue(app.inspector.fetchTree());
+        for (const char *key : {"login_button", "email_field", "title_text"})
+            await(app.inspector.highlight(keyed(tree, QString::fromLatin1(key))->valueId));
+
+        await(app.inspector.beginSelectMode());
+        const InspectorTree own = ownTree(app.session);
+        userSelects(app.session, keyed(own, QStringLiteral("basket"))->valueId);
+        QVERIFY(selected.count() == 1 || selected.wait());
+        QCOMPARE(selected.count(), 1);
     }
 
     void selectModeFollowsTheApp()
@@ -584,6 +601,98 @@ private slots:
             QCOMPARE(selectModeState(app.session), QStringLiteral("false"));
             QCOMPARE(picked.count(), 0);
         }
+    }
+
+    // A tap, or the app leaving select mode, while the last tap is still
+    // being read is acted on once that read is done, not dropped.
+    void whatHappensInTheAppDuringAReadIsNotLost_data()
+    {
+        QTest::addColumn<bool>("tapsAgain");
+        QTest::newRow("another tap") << true;
+        QTest::newRow("select mode left") << false;
+    }
+    void whatHappensInTheAppDuringAReadIsNotLost()
+    {
+        QFETCH(bool, tapsAgain);
+        // A debug app whose parent chains wait until the test answers them.
+        FakeVmService app;
+        app.answerAll = true;
+        QWebSocket *peer = nullptr;
+        QList<ordered_json> heldChains;
+        int selectionReads = 0;
+        app.handler = [&](QWebSocket &socket, const ordered_json &request) {
+            peer = &socket;
+            const std::string method = request["method"];
+            const ordered_json params = request.value("params", ordered_json::object());
+            if (method == "getVM") {
+                FakeVmService::reply(socket, request, {{"type", "VM"}, {"isolates", {{{"type", "@Isolate"}, {"id", FakeVmService::kIsolateId}}}}});
+            } else if (method == "getIsolate") {
+                FakeVmService::reply(socket, request,
+                                     {{"type", "Isolate"},
+                                      {"id", FakeVmService::kIsolateId},
+                                      {"extensionRPCs",
+                                       {"ext.flutter.tevra_tests.command", "ext.flutter.inspector.show", "ext.flutter.inspector.getParentChain",
+                                        "ext.flutter.inspector.getSelectedSummaryWidget"}}});
+            } else if (method == "streamListen") {
+                FakeVmService::reply(socket, request, {{"type", "Success"}});
+            } else if (method == "ext.flutter.inspector.show") {
+                FakeVmService::reply(socket, request, {{"enabled", params.value("enabled", "false")}});
+            } else if (method == "ext.flutter.inspector.getSelectedSummaryWidget") {
+                ++selectionReads;
+                FakeVmService::reply(socket, request, {{"result", {{"description", "Text"}, {"valueId", "inspector-9"}}}});
+            } else if (method == "ext.flutter.inspector.getParentChain") {
+                heldChains << request;
+            } else {
+                FakeVmService::reply(socket, request, {{"result", nullptr}});
+            }
+        };
+        const auto post = [&](const char *streamId, ordered_json event) {
+            event["type"] = "Event";
+            peer->sendTextMessage(QString::fromStdString(
+                ordered_json{{"jsonrpc", "2.0"}, {"method", "streamNotify"}, {"params", {{"streamId", streamId}, {"event", event}}}}.dump()));
+        };
+        const auto chain = [](const char *tappedUnder) {
+            return ordered_json{{"result",
+                                 {{{"node", {{"description", "[root]"}}}},
+                                  {{"node", {{"description", tappedUnder}, {"valueId", "inspector-8"}}}},
+                                  {{"node", {{"description", "Text"}, {"valueId", "inspector-9"}, {"textPreview", "Hi"}}}}}}};
+        };
+
+        ConnectionFixture f;
+        VmServiceSession &session = f.context->vmServiceSession();
+        await(session.connect(app.wsUri()));
+        WidgetPicking &picking = f.context->widgetPicking();
+        QSignalSpy waiting(&picking, &WidgetPicking::waiting);
+        QSignalSpy notUsable(&picking, &WidgetPicking::notUsable);
+        QSignalSpy picked(&picking, &WidgetPicking::picked);
+        QSignalSpy ended(&picking, &WidgetPicking::ended);
+        picking.start(PickField::key);
+        QVERIFY(waiting.count() || waiting.wait());
+
+        post("Debug", {{"kind", "Inspect"}});
+        QTRY_COMPARE(heldChains.size(), 1);
+        if (tapsAgain)
+            post("Debug", {{"kind", "Inspect"}});
+        else
+            post("Extension", {{"kind", "Extension"},
+                               {"extensionKind", "Flutter.ServiceExtensionStateChanged"},
+                               {"extensionData", {{"extension", "ext.flutter.inspector.show"}, {"value", false}}}});
+        QTest::qWait(50);
+        FakeVmService::reply(*peer, heldChains[0], chain("Padding"));
+        QTRY_COMPARE(notUsable.count(), 1);
+
+        if (!tapsAgain) {
+            QTRY_COMPARE(ended.count(), 1);
+            QVERIFY(!picking.isActive());
+            QVERIFY(f.logMessages().contains(QStringLiteral("Widget picking ended in the app.")));
+            return;
+        }
+        QTRY_COMPARE(heldChains.size(), 2);
+        QCOMPARE(selectionReads, 2);
+        FakeVmService::reply(*peer, heldChains[1], chain("ElevatedButton-[<'login_button'>]"));
+        QTRY_COMPARE(picked.count(), 1);
+        QCOMPARE(picked.first().first().value<WidgetPick>().key, QStringLiteral("login_button"));
+        QCOMPARE(ended.count(), 1);
     }
 
     void aPickOnAReleaseBuildIsUnavailable()

@@ -338,6 +338,64 @@ private slots:
         f.editor().chooseElementType(E::textArea);
         QVERIFY(!f.editor().verifiesContent());
     }
+
+    // A pick fills its field and chooses the picked widget's chip only
+    // where that keeps the form and everything typed into it.
+    void aPickChoosesTheChipOnlyWhereNothingIsLost_data()
+    {
+        QTest::addColumn<A>("action");
+        QTest::addColumn<E>("elementType");
+        QTest::addColumn<C>("criteria");
+        QTest::addColumn<bool>("checksContent");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<E>("picked");
+        QTest::addColumn<E>("endElementType");
+        QTest::addColumn<QString>("endField");
+
+        QTest::newRow("tap: text becomes button") << A::tap << E::text << C::key << false << "key" << E::button << E::button << "login_button";
+        QTest::newRow("tap: a type the action lacks") << A::tap << E::text << C::key << false << "key" << E::listView << E::text << "login_button";
+        QTest::newRow("verify: visibility of a button") << A::verify << E::text << C::key << false << "key" << E::button << E::button << "login_button";
+        QTest::newRow("verify: a content check stays") << A::verify << E::text << C::key << true << "key" << E::button << E::text << "login_button";
+        QTest::newRow("scroll: the list's own type") << A::scroll << E::gridView << C::untilVisible << false << "scrollKey" << E::listView << E::listView << "login_button";
+        QTest::newRow("scroll: the item keeps the list's type") << A::scroll << E::listView << C::untilVisible << false << "scrollItemKey" << E::widget << E::listView << "login_button";
+        QTest::newRow("enter: a key too long is refused") << A::enterText << E::textField << C::key << false << "enterKey" << E::textField << E::textField << "";
+    }
+    void aPickChoosesTheChipOnlyWhereNothingIsLost()
+    {
+        QFETCH(A, action);
+        QFETCH(E, elementType);
+        QFETCH(C, criteria);
+        QFETCH(bool, checksContent);
+        QFETCH(QString, field);
+        QFETCH(E, picked);
+        QFETCH(E, endElementType);
+        QFETCH(QString, endField);
+        EditorFixture fixture;
+        StepEditor &editor = fixture.editor();
+        editor.chooseAction(action);
+        editor.chooseElementType(elementType);
+        editor.chooseCriteria(criteria);
+        if (checksContent) {
+            editor.chooseVerifyCondition(QStringLiteral("hasContent"));
+            editor.editField(QStringLiteral("verifyContent"), QStringLiteral("Hello"));
+        }
+        const StepEditorForm form = editor.form();
+
+        WidgetPick pick;
+        pick.key = endField.isEmpty() ? QString(40, QLatin1Char('k')) : QStringLiteral("login_button");
+        pick.elementType = picked;
+        pick.keyedType = QStringLiteral("Picked");
+        const QString problem = editor.applyPick(field, pick);
+        QCOMPARE(problem.isEmpty(), !endField.isEmpty());
+        QCOMPARE(editor.fieldText(field), endField);
+        QCOMPARE(fixture.state().elementType, std::optional<E>(endElementType));
+        QCOMPARE(fixture.state().criteria, std::optional<C>(criteria));
+        QCOMPARE(editor.form(), form);
+        if (checksContent) {
+            QVERIFY(editor.verifiesContent());
+            QCOMPARE(editor.fieldText(QStringLiteral("verifyContent")), QStringLiteral("Hello"));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(StepEditorTest)

@@ -683,10 +683,10 @@ QString StepEditor::applyPick(const QString &name, const WidgetPick &pick)
         return QStringLiteral("The pick found nothing to fill in.");
     const int limit = maxLengthOf(name);
     if (limit > 0 && text.size() > limit) {
-        return QStringLiteral("\"%1\" is longer than the %2 characters %3 takes; type a shorter key into the app's code.")
+        return QStringLiteral("\"%1\" is longer than the %2 characters %3 takes; give the widget a shorter %4 in the app's code.")
             .arg(text)
             .arg(limit)
-            .arg(fieldLabelOf(name));
+            .arg(fieldLabelOf(name), *field == PickField::key ? QStringLiteral("key") : QStringLiteral("text"));
     }
     static const QStringList typedFields{QStringLiteral("key"), QStringLiteral("enterKey"), QStringLiteral("scrollKey")};
     if (*field == PickField::key && pick.elementType && typedFields.contains(name))
@@ -703,6 +703,11 @@ void StepEditor::chooseElementTypeOfPick(TevraTestElementType elementType)
         return;
     const QList<TevraTestCriteria> criteria = criteriaFor(*m_state.action, elementType);
     if (!criteria.contains(*m_state.criteria))
+        return;
+    // Nor when it would hide a content check the step has: only text
+    // widgets verify content.
+    const bool showsContent = elementType == E::text || elementType == E::textArea || elementType == E::textField;
+    if (verifiesContent() && !showsContent)
         return;
     StepEditorState next = m_state;
     next.elementType = elementType;
