@@ -166,6 +166,16 @@ class WidgetPickingTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { configureApplication(*QCoreApplication::instance()); }
+    // The panel releases its tree group as it goes; that call, failed by the
+    // closed connection, resumes from the event loop: it runs to its end
+    // here rather than staying suspended when the test program exits.
+    void cleanup()
+    {
+        for (int round = 0; round < 5; ++round) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
 
     // A tap on the label of the demo screen's "Log in" button fills the key
     // of the button around it and chooses the Button chip.
