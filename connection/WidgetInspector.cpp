@@ -34,14 +34,26 @@ bool isTextWidget(const InspectorNode &node)
     return elementTypeForWidget(node.runtimeType) == TevraTestElementType::text;
 }
 
-QString describeTapped(const WidgetPick &pick)
+} // namespace
+
+QString tappedDescription(const WidgetPick &pick)
 {
     if (pick.tappedText.isEmpty())
         return pick.tappedType;
     return QStringLiteral("%1 \"%2\"").arg(pick.tappedType, pick.tappedText);
 }
 
-} // namespace
+QString pickLogEntry(const WidgetPick &pick, PickField field)
+{
+    if (pick.usable()) {
+        return field == PickField::key ? QStringLiteral("Picked widget key: %1 (%2)").arg(pick.key, pick.keyedType)
+                                       : QStringLiteral("Picked button label: %1 (%2)").arg(pick.label, pick.keyedType);
+    }
+    const QString what = field == PickField::key ? QStringLiteral("key") : QStringLiteral("button label");
+    const QString tapped = tappedDescription(pick);
+    return tapped.isEmpty() ? QStringLiteral("Picked widget has no usable %1: %2").arg(what, pick.reason)
+                            : QStringLiteral("Picked widget has no usable %1: %2. %3").arg(what, tapped, pick.reason);
+}
 
 InspectorUnavailable::InspectorUnavailable() : std::runtime_error("Widget picking needs your app in debug mode") {}
 
@@ -373,11 +385,6 @@ WidgetPicking::~WidgetPicking()
         startDetached(m_inspector.endSelectMode());
 }
 
-QString WidgetPicking::fieldName() const
-{
-    return m_field == PickField::key ? QStringLiteral("key") : QStringLiteral("button label");
-}
-
 void WidgetPicking::start(PickField field)
 {
     if (m_active)
@@ -461,11 +468,8 @@ QCoro::Task<> WidgetPicking::read(quint64 generation)
         if (!self || generation != m_generation)
             co_return;
         m_reading = false;
+        m_logs.logMessage(pickLogEntry(pick, m_field), LogLevel::info);
         if (!pick.usable()) {
-            const QString tapped = describeTapped(pick);
-            m_logs.logMessage(tapped.isEmpty() ? QStringLiteral("Picked widget has no usable %1: %2").arg(fieldName(), pick.reason)
-                                               : QStringLiteral("Picked widget has no usable %1: %2. %3").arg(fieldName(), tapped, pick.reason),
-                              LogLevel::info);
             Q_EMIT notUsable(pick);
             if (!self || generation != m_generation)
                 co_return;
@@ -478,10 +482,6 @@ QCoro::Task<> WidgetPicking::read(quint64 generation)
             }
             co_return;
         }
-        if (m_field == PickField::key)
-            m_logs.logMessage(QStringLiteral("Picked widget key: %1 (%2)").arg(pick.key, pick.keyedType), LogLevel::info);
-        else
-            m_logs.logMessage(QStringLiteral("Picked button label: %1 (%2)").arg(pick.label, pick.keyedType), LogLevel::info);
         // Over before the editor hears of it, so that it may start another;
         // `ended` follows the pick.
         finish(false);

@@ -26,6 +26,12 @@ public:
 // Which step field a pick fills: a widget key, or a button's label.
 enum class PickField { key, label };
 
+// What the user tapped, as the sheet and the log name it: `Text "Log in"`,
+// or the type alone; empty when the app said nothing of it.
+QString tappedDescription(const WidgetPick &pick);
+// The log entry of one pick: what it filled in, or why nothing.
+QString pickLogEntry(const WidgetPick &pick, PickField field);
+
 // Flutter's widget inspector in the connected debug app, reached through the
 // ext.flutter.inspector.* service extensions of the UI isolate. Each call
 // fails with InspectorUnavailable when the app lacks them, with
@@ -126,7 +132,6 @@ private:
     QCoro::Task<> read(quint64 generation);
     void finish(bool announce = true);
     void fail(const QString &text);
-    QString fieldName() const;
 
     WidgetInspector &m_inspector;
     VmServiceSession &m_session;

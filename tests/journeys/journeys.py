@@ -338,22 +338,41 @@ def field_text(app, name):
     return fields[-1].text() if fields else None
 
 
-def pick_from_app(journey):
-    """Tap on Log in: its key comes from a tap in the demo target's own
-    window, and the Button chip with it."""
+def editor_on_new_case(journey, title, chips):
+    """Connected to the demo target, a new test case open with the step
+    editor on `chips`; returns the app."""
     app = journey.start_app()
     reach_list(app)
     connect_auto(journey, app)
-    window = demo_window(journey)
-
     app.click("Test Cases", "push button")
-    add_test_case(app, "Picked", "Keys picked in the app")
-    app.click("Picked")
+    add_test_case(app, title)
+    app.click(title)
     app.find("No Test Steps Available")
     app.click("Add Test Step", "push button")
-    choose_chip(app, "Test Type", "Tap")
-    choose_chip(app, "Element Type", "Text")
-    choose_chip(app, "Criteria", "With Key")
+    for row, chip in zip(("Test Type", "Element Type", "Criteria"), chips):
+        choose_chip(app, row, chip)
+    return app
+
+
+def save_and_pass(app):
+    """Saves the editor's step as the case's only one, runs it and sees it pass."""
+    app.click(node=app.find_all("Add Test Step", "push button")[-1])
+    app.gone("Test Type")
+    wait_for(lambda: step_status(app, 1) == "Not run", "the step's row")
+    description = row_description(app, 1) or ""
+    app.click("Run Steps")
+    wait_status(app, 1, "Passed", timeout=WAIT * 3)
+    app.find("Done", timeout=WAIT * 2)
+    app.click("Done")
+    app.gone("Done")
+    return description
+
+
+def pick_from_app(journey):
+    """Tap on Log in: its key comes from a tap in the demo target's own
+    window, and the Button chip with it."""
+    app = editor_on_new_case(journey, "Picked", ("Tap", "Text", "With Key"))
+    window = demo_window(journey)
     app.click("Pick from App for Key", "push button")
     app.find("Tap a widget in your app", "dialog")
     wait_for(lambda: "Tap the widget" in (app.find("Tap a widget in your app", "dialog").description() or ""),
@@ -365,35 +384,15 @@ def pick_from_app(journey):
     app.gone("Tap a widget in your app")
     wait_for(lambda: field_text(app, "Key") == "login_button", "the Key field to hold login_button")
     wait_for(lambda: chip_chosen(app, "Button"), "the Button chip to be chosen")
-    app.click(node=app.find_all("Add Test Step", "push button")[-1])
-    app.gone("Test Type")
-    wait_for(lambda: step_status(app, 1) == "Not run", "the picked step's row")
-    description = row_description(app, 1) or ""
+    description = save_and_pass(app)
     check("login_button" in description and " Button " in f" {description} ",
           f"the row does not name the key and the Button type: {description!r}")
-
-    app.click("Run Steps")
-    wait_status(app, 1, "Passed", timeout=WAIT * 3)
-    app.find("Done", timeout=WAIT * 2)
-    app.click("Done")
-    app.gone("Done")
     app.quit()
 
 
 def browse_widgets(journey):
     """Scroll until visible, its keys taken from the app's widget tree."""
-    app = journey.start_app()
-    reach_list(app)
-    connect_auto(journey, app)
-
-    app.click("Test Cases", "push button")
-    add_test_case(app, "Browsed", "Keys chosen from the widget tree")
-    app.click("Browsed")
-    app.find("No Test Steps Available")
-    app.click("Add Test Step", "push button")
-    choose_chip(app, "Test Type", "Scroll")
-    choose_chip(app, "Element Type", "ListView")
-    choose_chip(app, "Criteria", "Until Visible")
+    app = editor_on_new_case(journey, "Browsed", ("Scroll", "ListView", "Until Visible"))
 
     for field, search, key in (("Key", "product_list", "product_list"), ("Item Key", "product_3", "product_3")):
         app.click(f"Browse Widgets for {field}", "push button")
@@ -409,14 +408,7 @@ def browse_widgets(journey):
         app.gone("Browse Widgets", "dialog")
         wait_for(lambda: field_text(app, field) == key, f"the {field} field to hold {key}")
 
-    app.click(node=app.find_all("Add Test Step", "push button")[-1])
-    app.gone("Test Type")
-    wait_for(lambda: step_status(app, 1) == "Not run", "the step's row")
-    app.click("Run Steps")
-    wait_status(app, 1, "Passed", timeout=WAIT * 3)
-    app.find("Done", timeout=WAIT * 2)
-    app.click("Done")
-    app.gone("Done")
+    save_and_pass(app)
     app.quit()
 
 

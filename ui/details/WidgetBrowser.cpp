@@ -240,16 +240,16 @@ void WidgetBrowser::select(int row)
     Q_EMIT selectedRowChanged();
     const QString valueId = m_rows.nodeAt(row).valueId;
     if (!valueId.isEmpty())
-        startDetached(highlight(valueId));
+        startDetached(onTreeIds(m_parts.inspector.highlight(valueId)));
 }
 
-QCoro::Task<> WidgetBrowser::highlight(QString valueId)
+QCoro::Task<> WidgetBrowser::onTreeIds(QCoro::Task<> call)
 {
     QPointer<WidgetBrowser> self = this;
     const quint64 generation = m_generation;
     bool expired = false;
     try {
-        co_await m_parts.inspector.highlight(std::move(valueId));
+        co_await std::move(call);
     } catch (const AbandonedError &) {
         co_return;
     } catch (const std::exception &error) {
@@ -273,46 +273,27 @@ void WidgetBrowser::use(int row)
         setStatus(false, QStringLiteral("The app gave this widget no id; pick another one."));
         return;
     }
-    startDetached(readUse(valueId));
+    startDetached(onTreeIds(readUse(valueId)));
 }
 
 QCoro::Task<> WidgetBrowser::readUse(QString valueId)
 {
     QPointer<WidgetBrowser> self = this;
     const quint64 generation = m_generation;
-    bool expired = false;
-    try {
-        const WidgetPick pick = co_await m_parts.inspector.readNode(std::move(valueId), m_field);
-        if (!self || generation != m_generation)
-            co_return;
-        const QString what = m_field == PickField::key ? QStringLiteral("key") : QStringLiteral("button label");
-        if (!pick.usable()) {
-            m_parts.logs.logMessage(QStringLiteral("Picked widget has no usable %1: %2. %3").arg(what, pick.tappedType, pick.reason),
-                                    LogLevel::info);
-            setStatus(false, QStringLiteral("%1: %2").arg(pick.tappedType, pick.reason));
-            co_return;
-        }
-        m_parts.logs.logMessage(m_field == PickField::key ? QStringLiteral("Picked widget key: %1 (%2)").arg(pick.key, pick.keyedType)
-                                                          : QStringLiteral("Picked button label: %1 (%2)").arg(pick.label, pick.keyedType),
-                                LogLevel::info);
-        const QString problem = m_onUse ? m_onUse(pick) : QString();
-        if (!problem.isEmpty()) {
-            setStatus(false, problem);
-            co_return;
-        }
-        Q_EMIT used();
-    } catch (const AbandonedError &) {
+    const WidgetPick pick = co_await m_parts.inspector.readNode(std::move(valueId), m_field);
+    if (!self || generation != m_generation)
         co_return;
-    } catch (const std::exception &error) {
-        expired = WidgetInspector::isExpiredId(error);
-        if (self && generation == m_generation && !expired)
-            reportError(currentErrorText());
-    } catch (...) {
-        if (self && generation == m_generation)
-            reportError(currentErrorText());
+    m_parts.logs.logMessage(pickLogEntry(pick, m_field), LogLevel::info);
+    if (!pick.usable()) {
+        setStatus(false, QStringLiteral("%1: %2").arg(pick.tappedType, pick.reason));
+        co_return;
     }
-    if (expired && self && generation == m_generation)
-        co_await load(++m_generation, QString::fromLatin1(kTreeChanged));
+    const QString problem = m_onUse ? m_onUse(pick) : QString();
+    if (!problem.isEmpty()) {
+        setStatus(false, problem);
+        co_return;
+    }
+    Q_EMIT used();
 }
 
 } // namespace tevra

@@ -114,7 +114,9 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> load(quint64 generation, QString afterwards);
-    QCoro::Task<> highlight(QString valueId);
+    // Runs a call that names ids of the shown tree: a failure is told in
+    // the panel, and ids the app no longer holds make it load the tree again.
+    QCoro::Task<> onTreeIds(QCoro::Task<> call);
     QCoro::Task<> readUse(QString valueId);
     void setStatus(bool loading, QString message);
     void showRows(const std::function<void()> &change);

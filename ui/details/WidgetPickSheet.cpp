@@ -6,19 +6,6 @@
 
 namespace tevra {
 
-namespace {
-
-QString tappedText(const WidgetPick &pick)
-{
-    if (pick.tappedType.isEmpty())
-        return QStringLiteral("a widget");
-    if (pick.tappedText.isEmpty())
-        return pick.tappedType;
-    return QStringLiteral("%1 \"%2\"").arg(pick.tappedType, pick.tappedText);
-}
-
-} // namespace
-
 WidgetPickSheet *WidgetPickSheet::open(Parts parts, PickField field, const QString &fieldLabel, PickedCallback onPicked)
 {
     auto *sheet = new WidgetPickSheet(parts, field, fieldLabel, std::move(onPicked));
@@ -55,7 +42,8 @@ WidgetPickSheet::WidgetPickSheet(Parts parts, PickField field, QString fieldLabe
                        .arg(m_field == PickField::key ? QStringLiteral("key") : QStringLiteral("text"), m_fieldLabel));
     });
     connect(&picking, &WidgetPicking::notUsable, this, [this](const WidgetPick &pick) {
-        setMessage(QStringLiteral("You tapped %1. %2 Tap another widget.").arg(tappedText(pick), pick.reason));
+        const QString tapped = tappedDescription(pick);
+        setMessage(QStringLiteral("You tapped %1. %2 Tap another widget.").arg(tapped.isEmpty() ? QStringLiteral("a widget") : tapped, pick.reason));
     });
     connect(&picking, &WidgetPicking::picked, this, [this](const WidgetPick &pick) {
         const QString problem = m_onPicked ? m_onPicked(pick) : QString();
