@@ -9,7 +9,6 @@ class QPainter;
 namespace demo {
 
 class VmServiceServer;
-struct InspectorNode;
 
 // The demo app's screen on the desktop: the widget tree drawn at the
 // viewport's size, redrawn when steps change it. A click taps what is under
@@ -25,8 +24,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    void paintWidgets(QPainter &painter) const;
-    void paintTexts(QPainter &painter, const InspectorNode &node) const;
     void paintSelection(QPainter &painter) const;
 
     VmServiceServer &m_server;

@@ -2,6 +2,11 @@
 
 #include <QHash>
 
+#include <cmath>
+
+#include "ScreenPainter.h"
+#include "model/NumberText.h"
+
 namespace demo {
 
 using nlohmann::ordered_json;
@@ -57,6 +62,43 @@ std::string requireParam(const ordered_json &params, const char *name)
     throw ExtensionException{"Null check operator used on a null value", inspectorStack({{"WidgetInspectorService._getRootWidgetTree", 1140}})};
 }
 
+// The screenshot extension asserts that its required parameters are there.
+std::string requireScreenshotParam(const ordered_json &params, const char *name, int line)
+{
+    if (auto value = inspectorParam(params, name))
+        return *value;
+    throw ExtensionException{std::string("'") + kInspectorFile + "': Failed assertion: line " + std::to_string(line)
+                                 + " pos 16: 'parameters.containsKey('" + name + "')': is not true.",
+                             inspectorStack({{"WidgetInspectorService.initServiceExtensions.<anonymous closure>", line}})};
+}
+
+// Dart's double.parse: surrounding white space allowed, "Infinity" and "NaN"
+// spelled so; anything else fails with a FormatException.
+double dartDouble(const std::string &text, const char *caller, int line)
+{
+    const QByteArray trimmed = QByteArray::fromStdString(text).trimmed();
+    if (trimmed == "NaN")
+        return std::nan("");
+    if (trimmed == "Infinity" || trimmed == "+Infinity" || trimmed == "-Infinity")
+        return trimmed.startsWith('-') ? -INFINITY : INFINITY;
+    bool ok = false;
+    const double value = trimmed.toDouble(&ok);
+    const bool spelledOut = trimmed.contains("inf") || trimmed.contains("INF") || trimmed.contains("nan") || trimmed.contains("NAN");
+    if (!ok || spelledOut || trimmed.isEmpty())
+        throw ExtensionException{"FormatException: Invalid double\n" + text, inspectorStack({{caller, line}})};
+    return value;
+}
+
+// Dart's int.parse (radix 10).
+int dartInt(const std::string &text, const char *caller, int line)
+{
+    bool ok = false;
+    const int value = QByteArray::fromStdString(text).trimmed().toInt(&ok);
+    if (!ok)
+        throw ExtensionException{"FormatException: Invalid radix-10 number (at character 1)\n" + text + "\n^\n", inspectorStack({{caller, line}})};
+    return value;
+}
+
 QString libraryOf(const QString &className)
 {
     static const std::map<QString, QString> libraries = {
@@ -97,7 +139,7 @@ std::vector<std::string> InspectorService::extensions() const
     std::vector<std::string> names;
     for (const char *name : {"show", "getRootWidgetTree", "getRootWidgetSummaryTreeWithPreviews", "getRootWidgetSummaryTree", "getSelectedWidget",
                              "getSelectedSummaryWidget", "getParentChain", "getProperties", "getChildrenSummaryTree", "setSelectionById",
-                             "disposeGroup", "disposeAllGroups"}) {
+                             "disposeGroup", "disposeAllGroups", "screenshot", "getLayoutExplorerNode"}) {
         if (m_rootWidgetTree || std::string(name) != "getRootWidgetTree")
             names.push_back(kPrefix + std::string(name));
     }
@@ -146,6 +188,10 @@ ordered_json InspectorService::call(const std::string &method, const ordered_jso
         disposeAllGroups();
         return {{"result", nullptr}};
     }
+    if (name == "screenshot")
+        return screenshot(params);
+    if (name == "getLayoutExplorerNode")
+        return layoutExplorerNode(params);
 
     // The rest take an id as `arg` and the group the answer's ids go to.
     const std::string group = requireObjectGroup(params);
@@ -296,13 +342,19 @@ ordered_json InspectorService::nodeJson(InspectorNode &node, const Delegate &del
     // InspectorSerializationDelegate.additionalNodeProperties
     if (delegate.summaryTree)
         json["summaryTree"] = true;
-    json["valueId"] = toId("element:" + std::to_string(node.serial), node.shared_from_this(), node.elementClass.toStdString(), delegate.group);
+    if (delegate.ids)
+        json["valueId"] = toId("element:" + std::to_string(node.serial), node.shared_from_this(), node.elementClass.toStdString(), delegate.group);
     json["locationId"] = locationId(node);
     json["creationLocation"] = {{"file", node.file.toStdString()}, {"line", node.line}, {"column", node.column}, {"name", node.className().toStdString()}};
     if (node.local)
         json["createdByLocalProject"] = true;
     if (delegate.withPreviews && node.paragraph)
         json["textPreview"] = node.text.toStdString();
+    if (delegate.layout) {
+        const ordered_json layout = layoutProperties(node);
+        for (const auto &[key, value] : layout.items())
+            json[key] = value;
+    }
     if (delegate.subtreeDepth > 0)
         json["children"] = nodeListJson(filterChildren(node, delegate), delegate);
     // _ElementDiagnosticableTreeNode.toJsonMap
@@ -390,6 +442,90 @@ ordered_json InspectorService::propertiesJson(InspectorNode &node, const std::st
 }
 
 // ---- The extensions' answers ----
+
+// WidgetInspectorService.screenshot and the extension around it: the id's
+// element painted from its box (the root's and the View's box is the whole
+// window), scaled to fit width × height but never above maxPixelRatio.
+ordered_json InspectorService::screenshot(const ordered_json &params)
+{
+    constexpr char kClosure[] = "WidgetInspectorService.initServiceExtensions.<anonymous closure>";
+    const std::string id = requireScreenshotParam(params, "id", 1296);
+    const std::string widthText = requireScreenshotParam(params, "width", 1297);
+    const std::string heightText = requireScreenshotParam(params, "height", 1298);
+    const Reference *object = toObject(id, kClosure);
+    const double width = dartDouble(widthText, kClosure, 1302);
+    const double height = dartDouble(heightText, kClosure, 1303);
+    const auto marginText = inspectorParam(params, "margin");
+    const double margin = marginText ? dartDouble(*marginText, kClosure, 1304) : 0.0;
+    const auto maxRatioText = inspectorParam(params, "maxPixelRatio");
+    const double maxPixelRatio = maxRatioText ? dartDouble(*maxRatioText, kClosure, 1305) : 1.0;
+    const bool debugPaint = inspectorParam(params, "debugPaint") == "true";
+
+    // Only an element (or render object) has a picture, and only while it is
+    // in the tree.
+    if (!object || !object->node || !attached(*object->node) || !m_renderer)
+        return {{"result", nullptr}};
+    const InspectorNode &node = *object->node;
+    QRectF bounds = node.rect;
+    if (margin != 0.0)
+        bounds.adjust(-margin, -margin, margin, margin);
+    if (!(bounds.width() > 0 && bounds.height() > 0))
+        return {{"result", nullptr}};
+    const double pixelRatio = std::min(maxPixelRatio, std::min(width / bounds.width(), height / bounds.height()));
+    // RenderBox.debugPaintSize outlines a box; the RenderView and slivers
+    // paint no size.
+    const bool box = node.renderClass != QLatin1String("RenderView") && !node.renderClass.startsWith(QLatin1String("RenderSliver"));
+    const QImage image = m_renderer(bounds, pixelRatio, debugPaint && box ? node.rect : QRectF());
+    if (image.isNull())
+        return {{"result", nullptr}};
+    return {{"result", pngBytes(image).toBase64().toStdString()}};
+}
+
+// _getLayoutExplorerNode: the summary tree from the id's element down
+// subtreeDepth levels, each node with what its render object knows of its
+// layout (addAdditionalPropertiesCallback).
+ordered_json InspectorService::layoutExplorerNode(const ordered_json &params)
+{
+    const std::optional<std::string> id = inspectorParam(params, "id");
+    const std::optional<std::string> depthText = inspectorParam(params, "subtreeDepth");
+    if (!depthText)
+        throw ExtensionException{"Null check operator used on a null value", inspectorStack({{"WidgetInspectorService._getLayoutExplorerNode", 1872}})};
+    const int subtreeDepth = dartInt(*depthText, "WidgetInspectorService._getLayoutExplorerNode", 1872);
+    const std::optional<std::string> group = inspectorParam(params, "groupName");
+    const Reference *object = toObject(id, "WidgetInspectorService._idToDiagnosticsNode");
+    if (!object || !object->node)
+        return {{"result", ordered_json::object()}};
+    Delegate delegate{group.value_or(std::string()), true, false, subtreeDepth};
+    delegate.ids = group.has_value();
+    delegate.layout = true;
+    return {{"result", nodeJson(*object->node, delegate)}};
+}
+
+// The callback's answer for one element: the RenderView has a size, a
+// RenderBox is a box with a size, a sliver has neither. (Flutter also writes
+// the render object itself, its parent's element and its constraints, and a
+// box's flex or offset in its parent; the demo leaves those out.)
+ordered_json InspectorService::layoutProperties(const InspectorNode &node)
+{
+    const auto size = [&node] {
+        return ordered_json{{"width", tevra::numberTextUtf8(node.rect.width())}, {"height", tevra::numberTextUtf8(node.rect.height())}};
+    };
+    if (node.renderClass == QLatin1String("RenderView"))
+        return {{"size", size()}};
+    if (node.renderClass.startsWith(QLatin1String("RenderSliver")))
+        return ordered_json::object();
+    return {{"isBox", true}, {"size", size()}};
+}
+
+// A render object is attached while its element is in the tree: a list
+// tile that scrolled away is not.
+bool InspectorService::attached(const InspectorNode &node) const
+{
+    const InspectorNode *top = &node;
+    while (top->parent)
+        top = top->parent;
+    return top == m_tree.root().get();
+}
 
 ordered_json InspectorService::rootWidgetTree(const std::string &group, bool summaryTree, bool withPreviews, bool fullDetails)
 {

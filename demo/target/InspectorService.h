@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -40,6 +43,13 @@ public:
     // method); throws ExtensionException as the callback would throw.
     nlohmann::ordered_json call(const std::string &method, const nlohmann::ordered_json &params);
 
+    // Paints the screen for ext.flutter.inspector.screenshot: the part
+    // `source` (logical points) scaled by `pixelRatio`, with `debugOutline`
+    // outlined when not empty. A null image answers {"result":null}; it may
+    // throw ExtensionException as a failing render does. Unset: null images.
+    using ScreenRenderer = std::function<QImage(const QRectF &source, double pixelRatio, const QRectF &debugOutline)>;
+    void setScreenRenderer(ScreenRenderer renderer) { m_renderer = std::move(renderer); }
+
     bool selectMode() const { return m_selectMode; }
     NodePtr selected() const { return m_selected; }
     // A tap on the screen while select mode is on: selects what it hits.
@@ -59,6 +69,10 @@ private:
         bool summaryTree = false;
         bool withPreviews = false;
         int subtreeDepth = 1;
+        // No group (getLayoutExplorerNode without groupName): no valueIds.
+        bool ids = true;
+        // getLayoutExplorerNode's addAdditionalPropertiesCallback.
+        bool layout = false;
     };
     // An object an id refers to: an element, or a property's value.
     struct Reference {
@@ -81,6 +95,10 @@ private:
     static std::vector<InspectorNode *> filterChildren(const InspectorNode &node, const Delegate &delegate);
     nlohmann::ordered_json propertiesJson(InspectorNode &node, const std::string &group);
 
+    bool attached(const InspectorNode &node) const;
+    nlohmann::ordered_json screenshot(const nlohmann::ordered_json &params);
+    nlohmann::ordered_json layoutExplorerNode(const nlohmann::ordered_json &params);
+    static nlohmann::ordered_json layoutProperties(const InspectorNode &node);
     nlohmann::ordered_json rootWidgetTree(const std::string &group, bool summaryTree, bool withPreviews, bool fullDetails);
     nlohmann::ordered_json parentChain(const std::optional<std::string> &id, const std::string &group);
     nlohmann::ordered_json selectedWidget(const std::optional<std::string> &previous, const std::string &group, bool summary, const char *caller);
@@ -96,6 +114,7 @@ private:
     std::map<std::string, std::set<std::string>> m_groups;
     int m_nextId = 0;
     std::map<std::string, int> m_locationIds;
+    ScreenRenderer m_renderer;
 };
 
 } // namespace demo

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWebSocket>
 
+#include "ScreenPainter.h"
+
 namespace demo {
 
 using nlohmann::ordered_json;
@@ -15,6 +17,8 @@ namespace {
 
 constexpr char kPing[] = "ext.flutter.tevra_tests.ping";
 constexpr char kCommand[] = "ext.flutter.tevra_tests.command";
+constexpr char kVmScreenshot[] = "_flutter.screenshot";
+constexpr char kInspectorScreenshot[] = "ext.flutter.inspector.screenshot";
 
 // What the VM answers with in a JSON-RPC error.
 struct RpcFailure {
@@ -57,6 +61,30 @@ VmServiceServer::VmServiceServer(WidgetTree tree, ServerOptions options, QObject
         });
         connect(m_inspector.get(), &InspectorService::inspected, this,
                 [this](const ordered_json &inspectee) { postEvent("Debug", "Inspect", {{"inspectee", inspectee}}); });
+        switch (options.screenshots) {
+        case Screenshots::All:
+            m_inspector->setScreenRenderer([this](const QRectF &source, double pixelRatio, const QRectF &debugOutline) {
+                return renderScreen(m_tree, *m_elements->root(), source, pixelRatio, debugOutline);
+            });
+            break;
+        case Screenshots::VmOnly:
+            // What a renderer that cannot record the layers gives: no picture.
+            m_inspector->setScreenRenderer([](const QRectF &, double, const QRectF &) { return QImage(); });
+            break;
+        case Screenshots::None:
+            // Scene.toImage failing in the engine: _futurize throws.
+            m_inspector->setScreenRenderer([](const QRectF &, double, const QRectF &) -> QImage {
+                throw ExtensionException{"Exception: Could not rasterize the scene (demo-target --screenshots=none)",
+                                         "#0      _futurize (dart:ui/painting.dart:7426:5)\n"
+                                         "#1      Scene.toImage (dart:ui/compositing.dart:36:12)\n"
+                                         "#2      OffsetLayer.toImage (package:flutter/src/rendering/layer.dart:1603:33)\n"
+                                         "#3      _ScreenshotPaintingContext.toImage (package:flutter/src/widgets/widget_inspector.dart:587:42)\n"
+                                         "#4      WidgetInspectorService.initServiceExtensions.<anonymous closure> "
+                                         "(package:flutter/src/widgets/widget_inspector.dart:1300:37)\n"
+                                         "<asynchronous suspension>\n"};
+            });
+            break;
+        }
     }
 
     connect(&m_tcp, &QTcpServer::newConnection, this, &VmServiceServer::onTcpConnection);
@@ -200,6 +228,14 @@ ordered_json VmServiceServer::dispatch(const std::string &method, const ordered_
 
     if (method == "streamListen" || method == "streamCancel")
         return listen(m_caller, method, params);
+    // The engine registers it with the VM on its own, outside any isolate;
+    // a VM without it knows no such method.
+    if (method == kVmScreenshot) {
+        m_replyDelayMs = m_options.screenshotDelayMs;
+        if (m_options.screenshots == Screenshots::None)
+            throw RpcFailure{-32601, "Method not found", {{"request", {{"method", method}, {"params", params}}}}};
+        return vmScreenshot(params);
+    }
 
     // Everything else addresses one isolate.
     const auto isolateId = params.find("isolateId");
@@ -220,6 +256,8 @@ ordered_json VmServiceServer::dispatch(const std::string &method, const ordered_
         return isolate(index);
     }
     if (index == 1 && m_inspector && m_inspector->provides(method)) {
+        if (method == kInspectorScreenshot)
+            m_replyDelayMs = m_options.screenshotDelayMs;
         ordered_json result;
         try {
             result = m_inspector->call(method, params);
@@ -239,6 +277,17 @@ ordered_json VmServiceServer::dispatch(const std::string &method, const ordered_
     if (method == kPing)
         return {{"type", "_extensionType"}, {"method", kPing}, {"success", "true"}};
     return runCommand(params);
+}
+
+// Shell::OnServiceProtocolScreenshot (flutter/engine shell/common/shell.cc):
+// the last frame as a base64 PNG at the device's pixel size, which for the
+// demo is the viewport at one pixel a point.
+ordered_json VmServiceServer::vmScreenshot(const ordered_json &)
+{
+    const QImage image = renderScreen(m_tree, *m_elements->root(), m_tree.viewport(), 1.0);
+    if (image.isNull())
+        throw RpcFailure{-32000, "Could not capture image screenshot.", nullptr};
+    return {{"type", "Screenshot"}, {"screenshot", pngBytes(image).toBase64().toStdString()}};
 }
 
 // The companion package's answer: "success" is text, "result" the JSON text

@@ -22,6 +22,13 @@ class QWebSocket;
 
 namespace demo {
 
+// Which screenshot calls answer with a picture.
+enum class Screenshots {
+    All,    // ext.flutter.inspector.screenshot and _flutter.screenshot
+    VmOnly, // the inspector's answers {"result":null}, as where it cannot render
+    None,   // the inspector's fails with an extension error; no _flutter.screenshot
+};
+
 struct ServerOptions {
     bool authCodes = true;
     // Which companion extensions the UI isolate registers.
@@ -32,11 +39,14 @@ struct ServerOptions {
     bool inspectorExtensions = true;
     bool rootWidgetTree = true;
     FillerOptions filler;
+    Screenshots screenshots = Screenshots::All;
+    // How late both screenshot calls are answered (others meanwhile).
+    int screenshotDelayMs = 0;
 };
 
 // The part of the Dart VM Service protocol that a test tool uses: getVM,
-// getIsolate, getVersion, streamListen/streamCancel and service extension
-// calls, JSON-RPC 2.0 over a WebSocket on 127.0.0.1 behind an auth-code
+// getIsolate, getVersion, streamListen/streamCancel, the engine's
+// _flutter.screenshot and service extension calls, JSON-RPC 2.0 over a WebSocket on 127.0.0.1 behind an auth-code
 // path, with stream events to the clients that listen. Two isolates: a
 // background one without extensions first, then the UI isolate.
 class VmServiceServer : public QObject {
@@ -70,6 +80,8 @@ private:
     nlohmann::ordered_json isolateReference(int index) const;
     nlohmann::ordered_json isolate(int index) const;
     nlohmann::ordered_json runCommand(const nlohmann::ordered_json &params);
+    // The engine's _flutter.screenshot: the screen at its physical size.
+    nlohmann::ordered_json vmScreenshot(const nlohmann::ordered_json &params);
     nlohmann::ordered_json listen(QWebSocket *socket, const std::string &method, const nlohmann::ordered_json &params);
     // Sends an event to every client that listens to its stream.
     void postEvent(const std::string &streamId, const std::string &kind, const nlohmann::ordered_json &details);

@@ -1,10 +1,9 @@
 // demo-target: a stand-in for a Flutter app in debug mode with the companion
 // package inside. It serves the VM Service on 127.0.0.1, carries out step
 // commands on a small widget tree read from a JSON file, answers Flutter's
-// widget inspector extensions, and shows its screen in a window when there
-// is a display.
+// widget inspector extensions and the screenshot calls, and shows its screen
+// in a window when there is a display.
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QSocketNotifier>
@@ -20,8 +19,9 @@
 
 namespace {
 
-// Chosen before any Qt object exists: a window needs a QGuiApplication, which
-// needs a display; without one (or with --no-window) the app runs headless.
+// Chosen before any Qt object exists: a window needs a display; without one
+// (or with --no-window) the app runs headless on Qt's offscreen platform,
+// which still paints the screen (fonts included) for the screenshots.
 bool opensWindow(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
@@ -34,6 +34,20 @@ bool opensWindow(int argc, char *argv[])
         return false;
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     return !platform.startsWith("offscreen") && !platform.startsWith("minimal");
+}
+
+// The offscreen platform asks for the runtime directory, and Qt warns where
+// XDG_RUNTIME_DIR is not set (a bare CI box). The demo app printed nothing
+// there before it painted headless, and the launching tool logs what it
+// prints, so this one line is dropped; everything else goes through.
+QtMessageHandler g_previousHandler = nullptr;
+
+void dropRuntimeDirWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
 }
 
 std::optional<int> count(const QString &text, int limit)
@@ -50,7 +64,11 @@ std::optional<int> count(const QString &text, int limit)
 int main(int argc, char *argv[])
 {
     const bool windowed = opensWindow(argc, argv);
-    std::unique_ptr<QCoreApplication> app(windowed ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
+    if (!windowed) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        g_previousHandler = qInstallMessageHandler(dropRuntimeDirWarning);
+    }
+    auto app = std::make_unique<QGuiApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("demo-target"));
 
     QCommandLineParser parser;
@@ -76,8 +94,15 @@ int main(int argc, char *argv[])
     const QCommandLineOption fillerDepthOption(QStringLiteral("filler-depth"),
                                                QStringLiteral("Add a chain of D nested keyless widgets ending in Text-[<'deep_leaf'>]."),
                                                QStringLiteral("D"));
+    const QCommandLineOption screenshotsOption(
+        QStringLiteral("screenshots"),
+        QStringLiteral("Which screenshot calls answer: all (default); vm-only (ext.flutter.inspector.screenshot answers null); "
+                       "none (it fails, and there is no _flutter.screenshot)."),
+        QStringLiteral("all|vm-only|none"), QStringLiteral("all"));
+    const QCommandLineOption screenshotDelayOption(QStringLiteral("screenshot-delay-ms"),
+                                                   QStringLiteral("Answer the screenshot calls N ms late (others meanwhile)."), QStringLiteral("N"));
     parser.addOptions({treeOption, noAuthOption, noPingOption, noCommandOption, exitWithStdinOption, noWindowOption, positionOption,
-                       olderFlutterOption, releaseOption, fillerNodesOption, fillerDepthOption});
+                       olderFlutterOption, releaseOption, fillerNodesOption, fillerDepthOption, screenshotsOption, screenshotDelayOption});
     parser.process(*app);
 
     demo::ServerOptions options;
@@ -90,6 +115,27 @@ int main(int argc, char *argv[])
             return 2;
         }
         *target = *value;
+    }
+    {
+        const QString mode = parser.value(screenshotsOption);
+        if (mode == QLatin1String("all")) {
+            options.screenshots = demo::Screenshots::All;
+        } else if (mode == QLatin1String("vm-only")) {
+            options.screenshots = demo::Screenshots::VmOnly;
+        } else if (mode == QLatin1String("none")) {
+            options.screenshots = demo::Screenshots::None;
+        } else {
+            std::fprintf(stderr, "demo-target: --screenshots takes all, vm-only or none\n");
+            return 2;
+        }
+    }
+    if (parser.isSet(screenshotDelayOption)) {
+        const auto delay = count(parser.value(screenshotDelayOption), 600000);
+        if (!delay) {
+            std::fprintf(stderr, "demo-target: --screenshot-delay-ms takes a whole number from 0 to 600000\n");
+            return 2;
+        }
+        options.screenshotDelayMs = *delay;
     }
     QPoint windowPosition;
     {
