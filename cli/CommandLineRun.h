@@ -7,8 +7,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "cli/JUnitReport.h"
 #include "cli/RunOptions.h"
+#include "runner/JUnitReport.h"
 
 namespace tevra {
 class TestCase;

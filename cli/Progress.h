@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "cli/JUnitReport.h"
+#include "runner/RunReport.h"
 
 namespace tevra::cli {
 

@@ -15,8 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/JUnitReport.h"
 #include "core/SettingsStore.h"
+#include "runner/JUnitReport.h"
 #include "runner/RunnerFixture.h"
 #include "store/SavedTestCases.h"
 #include "store/TestCaseFiles.h"
@@ -411,13 +411,13 @@ private Q_SLOTS:
     // A target's text may hold what XML cannot: the report stays readable.
     void reportHoldsAnyText()
     {
-        cli::CaseResult result;
+        CaseResult result;
         result.title = QStringLiteral("Odd \x01 <title> & \"quotes\"");
         result.source = QStringLiteral("odd.json");
-        result.steps.append({QStringLiteral("tap"), cli::StepResult::Kind::failed, 1.25,
+        result.steps.append({QStringLiteral("tap"), StepResult::Kind::failed, 1.25,
                              QStringLiteral("bad \x02\x1f byte, lone ") + QChar(0xD800) + QStringLiteral(" surrogate")});
         const QString path = m_dir.filePath(QStringLiteral("odd.xml"));
-        cli::writeJUnitReport(path, {result});
+        writeJUnitReport(path, {result});
         const QList<JUnitSuite> suites = readJUnit(path);
         QCOMPARE(suites.size(), 1);
         QCOMPARE(suites[0].name, QStringLiteral("Odd \uFFFD <title> & \"quotes\""));

@@ -1,4 +1,4 @@
-#include "cli/JUnitReport.h"
+#include "runner/JUnitReport.h"
 
 #include <QSaveFile>
 #include <QXmlStreamWriter>
@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace tevra::cli {
+namespace tevra {
 
 namespace {
 
 // XML 1.0 cannot hold most control characters, not even escaped, and a
 // target's error text may contain anything.
-QString xmlText(const QString &text)
+QString junitText(const QString &text)
 {
     QString safe;
     safe.reserve(text.size());
@@ -31,19 +31,19 @@ QString xmlText(const QString &text)
     return safe;
 }
 
-QString seconds(double value)
+QString junitSeconds(double value)
 {
     return QString::number(std::max(value, 0.0), 'f', 3);
 }
 
-struct Counts {
+struct JUnitCounts {
     int tests = 0;
     int failures = 0;
     int errors = 0;
     int skipped = 0;
     double time = 0;
 
-    void add(const Counts &other)
+    void add(const JUnitCounts &other)
     {
         tests += other.tests;
         failures += other.failures;
@@ -53,9 +53,9 @@ struct Counts {
     }
 };
 
-Counts countsOf(const CaseResult &result)
+JUnitCounts junitCountsOf(const CaseResult &result)
 {
-    Counts counts;
+    JUnitCounts counts;
     counts.time = result.seconds;
     if (result.error) {
         counts.tests = 1;
@@ -77,56 +77,59 @@ Counts countsOf(const CaseResult &result)
     return counts;
 }
 
-void writeCounts(QXmlStreamWriter &xml, const Counts &counts)
+void writeJUnitCounts(QXmlStreamWriter &xml, const JUnitCounts &counts)
 {
     xml.writeAttribute(QStringLiteral("tests"), QString::number(counts.tests));
     xml.writeAttribute(QStringLiteral("failures"), QString::number(counts.failures));
     xml.writeAttribute(QStringLiteral("errors"), QString::number(counts.errors));
     xml.writeAttribute(QStringLiteral("skipped"), QString::number(counts.skipped));
-    xml.writeAttribute(QStringLiteral("time"), seconds(counts.time));
+    xml.writeAttribute(QStringLiteral("time"), junitSeconds(counts.time));
 }
 
-void writeProblem(QXmlStreamWriter &xml, const QString &element, const QString &type, const QString &message)
+void writeJUnitProblem(QXmlStreamWriter &xml, const QString &element, const QString &type, const QString &message)
 {
     xml.writeStartElement(element);
-    xml.writeAttribute(QStringLiteral("message"), xmlText(message));
+    xml.writeAttribute(QStringLiteral("message"), junitText(message));
     xml.writeAttribute(QStringLiteral("type"), type);
-    xml.writeCharacters(xmlText(message));
+    xml.writeCharacters(junitText(message));
     xml.writeEndElement();
 }
 
-void writeSuite(QXmlStreamWriter &xml, const CaseResult &result)
+void writeJUnitSuite(QXmlStreamWriter &xml, const CaseResult &result)
 {
-    const QString suiteName = xmlText(result.title.isEmpty() ? result.source : result.title);
+    const QString suiteName = junitText(result.title.isEmpty() ? result.source : result.title);
     xml.writeStartElement(QStringLiteral("testsuite"));
     xml.writeAttribute(QStringLiteral("name"), suiteName);
-    writeCounts(xml, countsOf(result));
+    writeJUnitCounts(xml, junitCountsOf(result));
     if (result.started.isValid())
         xml.writeAttribute(QStringLiteral("timestamp"), result.started.toUTC().toString(Qt::ISODate));
     if (!result.source.isEmpty())
-        xml.writeAttribute(QStringLiteral("file"), xmlText(result.source));
+        xml.writeAttribute(QStringLiteral("file"), junitText(result.source));
 
     if (result.error || result.failure) {
         xml.writeStartElement(QStringLiteral("testcase"));
         xml.writeAttribute(QStringLiteral("name"), result.error ? QStringLiteral("Test case") : QStringLiteral("Steps"));
         xml.writeAttribute(QStringLiteral("classname"), suiteName);
-        xml.writeAttribute(QStringLiteral("time"), seconds(result.seconds));
+        xml.writeAttribute(QStringLiteral("time"), junitSeconds(result.seconds));
         if (result.error)
-            writeProblem(xml, QStringLiteral("error"), QStringLiteral("NotRun"), *result.error);
+            writeJUnitProblem(xml, QStringLiteral("error"), QStringLiteral("NotRun"), *result.error);
         else
-            writeProblem(xml, QStringLiteral("failure"), QStringLiteral("TestCaseFailed"), *result.failure);
+            writeJUnitProblem(xml, QStringLiteral("failure"), QStringLiteral("TestCaseFailed"), *result.failure);
         xml.writeEndElement();
     }
     for (const StepResult &step : result.steps) {
         xml.writeStartElement(QStringLiteral("testcase"));
-        xml.writeAttribute(QStringLiteral("name"), xmlText(step.name));
+        xml.writeAttribute(QStringLiteral("name"), junitText(step.name));
         xml.writeAttribute(QStringLiteral("classname"), suiteName);
-        xml.writeAttribute(QStringLiteral("time"), seconds(step.seconds));
+        xml.writeAttribute(QStringLiteral("time"), junitSeconds(step.seconds));
         if (step.kind == StepResult::Kind::failed) {
-            writeProblem(xml, QStringLiteral("failure"), QStringLiteral("StepFailed"), step.message);
+            writeJUnitProblem(xml, QStringLiteral("failure"), QStringLiteral("StepFailed"), step.message);
+            if (!step.screenshot.isEmpty())
+                xml.writeTextElement(QStringLiteral("system-out"),
+                                     QStringLiteral("[[ATTACHMENT|%1]]").arg(junitText(step.screenshot)));
         } else if (step.kind == StepResult::Kind::skipped) {
             xml.writeStartElement(QStringLiteral("skipped"));
-            xml.writeAttribute(QStringLiteral("message"), xmlText(step.message));
+            xml.writeAttribute(QStringLiteral("message"), junitText(step.message));
             xml.writeEndElement();
         }
         xml.writeEndElement();
@@ -136,12 +139,6 @@ void writeSuite(QXmlStreamWriter &xml, const CaseResult &result)
 
 } // namespace
 
-bool CaseResult::passed() const
-{
-    return !error && !failure
-        && std::none_of(steps.cbegin(), steps.cend(), [](const StepResult &step) { return step.kind == StepResult::Kind::failed; });
-}
-
 QByteArray junitXml(const QList<CaseResult> &cases)
 {
     QByteArray out;
@@ -150,12 +147,12 @@ QByteArray junitXml(const QList<CaseResult> &cases)
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("testsuites"));
     xml.writeAttribute(QStringLiteral("name"), QStringLiteral("tevra-run"));
-    Counts total;
+    JUnitCounts total;
     for (const CaseResult &result : cases)
-        total.add(countsOf(result));
-    writeCounts(xml, total);
+        total.add(junitCountsOf(result));
+    writeJUnitCounts(xml, total);
     for (const CaseResult &result : cases)
-        writeSuite(xml, result);
+        writeJUnitSuite(xml, result);
     xml.writeEndElement();
     xml.writeEndDocument();
     return out;
@@ -170,4 +167,4 @@ void writeJUnitReport(const QString &path, const QList<CaseResult> &cases)
             QStringLiteral("cannot write the JUnit report %1: %2").arg(path, file.errorString()).toStdString());
 }
 
-} // namespace tevra::cli
+} // namespace tevra
