@@ -258,7 +258,7 @@ QStringList htmlMarkupProblems(const QByteArray &page)
     return problems;
 }
 
-// The first line where two texts part, for a readable golden file failure.
+// The first line where two texts differ, for a readable golden file failure.
 QString firstDifference(const QByteArray &actual, const QByteArray &expected)
 {
     const QList<QByteArray> a = actual.split('\n');
