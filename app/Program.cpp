@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include <QDesktopServices>
+#include <QStandardPaths>
 
 #include "BuildInfo.h"
 #include "app/ErrorHandlers.h"
@@ -15,7 +16,10 @@
 #include "core/SettingHolders.h"
 #include "core/SettingsStore.h"
 #include "logging/LogStore.h"
+#include "connection/AppScreenshots.h"
+#include "runner/FailureScreenshots.h"
 #include "runner/RunProgress.h"
+#include "runner/RunResults.h"
 #include "runner/RunRecording.h"
 #include "runner/TestRunner.h"
 #include "store/TestCaseStore.h"
@@ -36,6 +40,7 @@
 #include "ui/sheets/AboutConsent.h"
 #include "ui/sheets/NotificationSheets.h"
 #include "ui/sheets/ReportSheets.h"
+#include "ui/sheets/RunReportSheets.h"
 #include "ui/sheets/RunningTestsProgress.h"
 #include "ui/sheets/UpdateOffer.h"
 #include "ui/shell/ConnectionIndicator.h"
@@ -130,8 +135,15 @@ Program::Program(ProgramOptions options)
     // hears of it: the sheets that report a run find it up to date.
     m_testCaseStore = make<TestCaseStore>(*m_settingsStore, *m_logStore, clock);
     m_runProgress = make<RunProgress>();
-    m_testRunner = make<TestRunner>(*m_vmServiceSession, *m_logStore, *m_runProgress, clock);
+    m_appScreenshots = make<AppScreenshots>(*m_vmServiceSession, *m_widgetInspector);
+    const QString screenshots = options.screenshotsFolder.isEmpty()
+        ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/screenshots")
+        : options.screenshotsFolder;
+    m_failureScreenshots = make<FailureScreenshots>(*m_appScreenshots, ScreenshotFolder::perRun(screenshots), *m_logStore, clock);
+    m_testRunner = make<TestRunner>(*m_vmServiceSession, *m_logStore, *m_runProgress, clock, m_failureScreenshots);
     recordRuns(*m_testRunner, *m_testCaseStore);
+    m_runResults = make<RunResults>(*m_testRunner, clock);
+    m_suiteRun = make<SuiteRun>(*m_testRunner, *m_runResults, m_failureScreenshots);
 
     // The window's backends, the followers of the reports first.
     m_appearance = make<Appearance>(nullptr);
@@ -141,6 +153,14 @@ Program::Program(ProgramOptions options)
     m_rootNavigator = make<RootNavigator>(nullptr);
     m_progressOverlayState = make<ProgressOverlayState>(nullptr);
     m_runSucceeded = make<RunSucceeded>(nullptr);
+    m_runReportSheets = make<RunReportSheets>(RunReportSheets::Parts{
+        .navigator = *m_rootNavigator,
+        .store = *m_testCaseStore,
+        .dialogs = *m_fileDialogs,
+        .logs = *m_logStore,
+        .screenshots = *m_failureScreenshots,
+        .openUrl = openUrl,
+    });
     m_reportSheets = make<ReportSheets>(ReportSheets::Parts{
         .navigator = *m_rootNavigator,
         .runner = *m_testRunner,
@@ -150,6 +170,9 @@ Program::Program(ProgramOptions options)
         .settings = *m_settingsStore,
         .runSucceeded = *m_runSucceeded,
         .progressOverlay = *m_progressOverlayState,
+        .suite = *m_suiteRun,
+        .results = *m_runResults,
+        .reports = *m_runReportSheets,
     });
     m_documentationLinks = make<DocumentationLinks>(
         options.documentationUrl.isEmpty() ? QUrl(QString::fromLatin1(build::kDocumentationUrl)) : options.documentationUrl,
@@ -176,6 +199,10 @@ Program::Program(ProgramOptions options)
         .navigator = *m_rootNavigator,
         .store = *m_testCaseStore,
         .transfer = *m_testCaseTransfer,
+        .suite = *m_suiteRun,
+        .runner = *m_testRunner,
+        .connectivity = *m_currentConnectivity,
+        .reports = *m_runReportSheets,
     });
     m_testCaseDetails = make<TestCaseDetails>(TestCaseDetails::Parts{
         .store = *m_testCaseStore,
@@ -188,6 +215,9 @@ Program::Program(ProgramOptions options)
         .inspector = *m_widgetInspector,
         .picking = *m_widgetPicking,
         .logs = *m_logStore,
+        .results = *m_runResults,
+        .reports = *m_runReportSheets,
+        .suite = *m_suiteRun,
     });
     m_settingsScreen = make<SettingsScreen>(SettingsScreen::Parts{
         .controller = *m_connectionController,

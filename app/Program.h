@@ -56,6 +56,11 @@ class TestCaseListScreen;
 class TestCaseStore;
 class TestCaseTransfer;
 class TestRunner;
+class AppScreenshots;
+class FailureScreenshots;
+class RunResults;
+class SuiteRun;
+class RunReportSheets;
 class UpdateComponent;
 class UpdateOffer;
 class UsageDataConsent;
@@ -70,6 +75,9 @@ struct ProgramOptions {
     std::unique_ptr<Clock> clock;
     // Empty: the platform's preferences of this application.
     QString preferencesFile;
+    // Empty: "screenshots" in the application's data folder. Each run's
+    // screenshots of failed steps go to a folder of their own in it.
+    QString screenshotsFolder;
     AnalyticsConfig analytics = AnalyticsConfig::fromBuildSettings();
     CrashReporterConfig crashes = CrashReporterConfig::fromBuildSettings();
     // Null: the platform's file dialogs.
@@ -132,6 +140,10 @@ public:
     TestCaseStore &testCaseStore() const { return *m_testCaseStore; }
     RunProgress &runProgress() const { return *m_runProgress; }
     TestRunner &testRunner() const { return *m_testRunner; }
+    AppScreenshots &appScreenshots() const { return *m_appScreenshots; }
+    FailureScreenshots &failureScreenshots() const { return *m_failureScreenshots; }
+    RunResults &runResults() const { return *m_runResults; }
+    SuiteRun &suiteRun() const { return *m_suiteRun; }
 
     // The window's backends.
     Appearance &appearance() const { return *m_appearance; }
@@ -146,6 +158,7 @@ public:
     ConnectionIndicator &connectionIndicator() const { return *m_connectionIndicator; }
     RunSucceeded &runSucceeded() const { return *m_runSucceeded; }
     ReportSheets &reportSheets() const { return *m_reportSheets; }
+    RunReportSheets &runReportSheets() const { return *m_runReportSheets; }
     UsageDataConsent &usageDataConsent() const { return *m_usageDataConsent; }
     UpdateOffer &updateOffer() const { return *m_updateOffer; }
     RunningTestsProgress &runningTestsProgress() const { return *m_runningTestsProgress; }
@@ -200,6 +213,10 @@ private:
     TestCaseStore *m_testCaseStore = nullptr;
     RunProgress *m_runProgress = nullptr;
     TestRunner *m_testRunner = nullptr;
+    AppScreenshots *m_appScreenshots = nullptr;
+    FailureScreenshots *m_failureScreenshots = nullptr;
+    RunResults *m_runResults = nullptr;
+    SuiteRun *m_suiteRun = nullptr;
     Appearance *m_appearance = nullptr;
     Icons *m_icons = nullptr;
     AppVersionInfo *m_appVersionInfo = nullptr;
@@ -212,6 +229,7 @@ private:
     ConnectionIndicator *m_connectionIndicator = nullptr;
     RunSucceeded *m_runSucceeded = nullptr;
     ReportSheets *m_reportSheets = nullptr;
+    RunReportSheets *m_runReportSheets = nullptr;
     UsageDataConsent *m_usageDataConsent = nullptr;
     UpdateOffer *m_updateOffer = nullptr;
     RunningTestsProgress *m_runningTestsProgress = nullptr;

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace tevra {
 
 using nlohmann::ordered_json;
@@ -225,6 +227,40 @@ std::optional<QString> readTextData(const ordered_json &result)
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<std::pair<double, double>> readLayoutSize(const ordered_json &result)
+{
+    if (!result.is_object())
+        return std::nullopt;
+    const auto size = result.find("size");
+    if (size == result.end() || !size->is_object())
+        return std::nullopt;
+    // Flutter writes each side with toStringAsFixed(1); a number is taken too.
+    const auto side = [&](const char *name) -> std::optional<double> {
+        const auto value = size->find(name);
+        if (value == size->end())
+            return std::nullopt;
+        double number = 0;
+        if (value->is_number()) {
+            number = value->get<double>();
+        } else if (value->is_string()) {
+            bool ok = false;
+            number = QString::fromStdString(value->get<std::string>()).toDouble(&ok);
+            if (!ok)
+                return std::nullopt;
+        } else {
+            return std::nullopt;
+        }
+        if (!std::isfinite(number) || number <= 0)
+            return std::nullopt;
+        return number;
+    };
+    const std::optional<double> width = side("width");
+    const std::optional<double> height = side("height");
+    if (!width || !height)
+        return std::nullopt;
+    return std::pair{*width, *height};
 }
 
 TevraTestElementType elementTypeForWidget(const QString &runtimeType)

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -74,6 +75,9 @@ std::vector<InspectorNode> readParentChain(const nlohmann::ordered_json &result)
 std::vector<InspectorNode> readNodeList(const nlohmann::ordered_json &result);
 // A Text's string: the `data` property of a getProperties answer.
 std::optional<QString> readTextData(const nlohmann::ordered_json &result);
+// The `size` of a layout explorer node: {"width": "400.0", "height": "800.0"}
+// (numbers as text, as Flutter writes them); none when it has no usable size.
+std::optional<std::pair<double, double>> readLayoutSize(const nlohmann::ordered_json &result);
 
 // The step editor's element type for a widget's runtime type.
 TevraTestElementType elementTypeForWidget(const QString &runtimeType);

@@ -169,6 +169,14 @@ QCoro::Task<ordered_json> VmServiceSession::callOnUiIsolate(QString method, orde
     co_return co_await client->call(std::move(method), std::move(params));
 }
 
+QCoro::Task<ordered_json> VmServiceSession::callOnVm(QString method, ordered_json params)
+{
+    if (!m_client)
+        throw QString::fromLatin1(kNotConnected);
+    QPointer<JsonRpcClient> client = m_client;
+    co_return co_await client->call(std::move(method), std::move(params));
+}
+
 QCoro::Task<QStringList> VmServiceSession::uiIsolateExtensions()
 {
     const ordered_json isolate = co_await callOnUiIsolate(QString::fromLatin1("getIsolate"));

@@ -76,6 +76,9 @@ public:
     // `params` gain its isolateId. Fails like sendCommand when not
     // connected; the client's errors pass through unchanged.
     QCoro::Task<nlohmann::ordered_json> callOnUiIsolate(QString method, nlohmann::ordered_json params = nlohmann::ordered_json::object());
+    // Calls a method of the VM service itself (no isolate); fails like
+    // callOnUiIsolate.
+    QCoro::Task<nlohmann::ordered_json> callOnVm(QString method, nlohmann::ordered_json params = nlohmann::ordered_json::object());
     // The UI isolate's service extensions as the VM lists them now (a
     // debug app registers Flutter's own while it starts).
     QCoro::Task<QStringList> uiIsolateExtensions();

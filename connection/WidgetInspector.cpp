@@ -10,6 +10,7 @@
 #include "connection/VmServiceSession.h"
 #include "core/Async.h"
 #include "logging/LogStore.h"
+#include "model/NumberText.h"
 
 namespace tevra {
 
@@ -244,12 +245,20 @@ QCoro::Task<std::optional<InspectorNode>> WidgetInspector::textBelow(InspectorNo
 
 QCoro::Task<InspectorTree> WidgetInspector::fetchTree()
 {
-    const QStringList extensions = co_await m_session.uiIsolateExtensions();
     QPointer<WidgetInspector> self = this;
     co_await releaseTree();
     if (!self)
         throw AbandonedError("The widget inspector went away");
-    const std::string group = kTreeGroup;
+    co_return co_await summaryTree(QString::fromLatin1(kTreeGroup));
+}
+
+QCoro::Task<InspectorTree> WidgetInspector::summaryTree(QString groupName)
+{
+    QPointer<WidgetInspector> self = this;
+    const QStringList extensions = co_await m_session.uiIsolateExtensions();
+    if (!self)
+        throw AbandonedError("The widget inspector went away");
+    const std::string group = groupName.toStdString();
     // Newest first; an app may list a call it does not answer.
     if (extensions.contains(extensionName("getRootWidgetTree"))) {
         ordered_json params = ordered_json::object();
@@ -275,6 +284,51 @@ QCoro::Task<InspectorTree> WidgetInspector::fetchTree()
     ordered_json params = ordered_json::object();
     params["objectGroup"] = group;
     co_return readInspectorTree(co_await call(extensionName("getRootWidgetSummaryTree"), std::move(params)));
+}
+
+QCoro::Task<QString> WidgetInspector::screenContentId(QString group)
+{
+    const InspectorTree tree = co_await summaryTree(group);
+    // The root stands for the whole binding; what it renders is its first child.
+    if (tree.nodes.empty() || tree.nodes.front().children.empty())
+        throw InspectorFormatError("The app's widget tree has no root widget");
+    const InspectorNode &content = tree.nodes[std::size_t(tree.nodes.front().children.front())];
+    if (content.valueId.isEmpty())
+        throw InspectorFormatError("The app's root widget has no id");
+    co_return content.valueId;
+}
+
+QCoro::Task<std::optional<std::pair<double, double>>> WidgetInspector::layoutSize(QString valueId, QString group)
+{
+    ordered_json params = ordered_json::object();
+    params["id"] = valueId.toStdString();
+    params["groupName"] = group.toStdString();
+    params["subtreeDepth"] = "0";
+    co_return readLayoutSize(co_await call(extensionName("getLayoutExplorerNode"), std::move(params)));
+}
+
+QCoro::Task<nlohmann::ordered_json> WidgetInspector::screenshot(QString valueId, double width, double height)
+{
+    ordered_json params = ordered_json::object();
+    params["id"] = valueId.toStdString();
+    params["width"] = numberText(width).toStdString();
+    params["height"] = numberText(height).toStdString();
+    params["margin"] = "0.0";
+    params["maxPixelRatio"] = "1.0";
+    params["debugPaint"] = "false";
+    co_return co_await call(extensionName("screenshot"), std::move(params));
+}
+
+QCoro::Task<> WidgetInspector::disposeGroup(QString group)
+{
+    if (!m_session.isConnected())
+        co_return;
+    try {
+        ordered_json params = ordered_json::object();
+        params["objectGroup"] = group.toStdString();
+        co_await call(extensionName("disposeGroup"), std::move(params));
+    } catch (...) {
+    }
 }
 
 QCoro::Task<> WidgetInspector::highlight(QString valueId)

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
@@ -71,6 +72,19 @@ public:
     // Disposes the tree group; never fails.
     QCoro::Task<> releaseTree();
 
+    // The id of the widget that renders the app's whole window (the root's
+    // first child), held in `group`.
+    QCoro::Task<QString> screenContentId(QString group);
+    // The logical size (width, height) of a widget, from the layout explorer;
+    // none when the app did not say.
+    QCoro::Task<std::optional<std::pair<double, double>>> layoutSize(QString valueId, QString group);
+    // The `screenshot` extension's result for a widget, fitted into
+    // width x height at one pixel per logical pixel at most: a base64 PNG,
+    // or null when the app could not render it.
+    QCoro::Task<nlohmann::ordered_json> screenshot(QString valueId, double width, double height);
+    // Disposes an object group; never fails.
+    QCoro::Task<> disposeGroup(QString group);
+
     // Whether `error` says an id has expired (its group was disposed).
     static bool isExpiredId(const std::exception &error);
 
@@ -82,6 +96,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<nlohmann::ordered_json> call(QString name, nlohmann::ordered_json params);
+    QCoro::Task<InspectorTree> summaryTree(QString group);
     QCoro::Task<std::optional<InspectorNode>> selectedNode(QString group);
     QCoro::Task<WidgetPick> pickFor(InspectorNode node, PickField field, QString group);
     QCoro::Task<QString> textOf(const InspectorNode &node, QString group);

@@ -15,4 +15,5 @@ list(APPEND TEVRA_SOURCES
   connection/VmServiceSession.h connection/VmServiceSession.cpp
   connection/InspectorAnswers.h connection/InspectorAnswers.cpp
   connection/WidgetInspector.h connection/WidgetInspector.cpp
+  connection/AppScreenshots.h connection/AppScreenshots.cpp
 )

@@ -26,6 +26,7 @@
 #include "logging/LogStore.h"
 #include "model/ModelJson.h"
 #include "model/NumberText.h"
+#include "runner/FailureScreenshots.h"
 #include "runner/RunProgress.h"
 
 namespace tevra {
@@ -194,9 +195,11 @@ private:
 
 } // namespace
 
-TestRunner::TestRunner(VmServiceSession &session, LogStore &logs, RunProgress &progress, Clock &clock)
-    : m_session(session), m_logs(logs), m_progress(progress), m_clock(clock)
+TestRunner::TestRunner(VmServiceSession &session, LogStore &logs, RunProgress &progress, Clock &clock,
+                       FailureScreenshots *screenshots)
+    : m_session(session), m_logs(logs), m_progress(progress), m_clock(clock), m_screenshots(screenshots)
 {
+    connect(&m_session, &VmServiceSession::connectionClosed, this, [this] { m_connectionLost = true; });
 }
 
 TestRunner::~TestRunner() = default;
@@ -237,6 +240,9 @@ bool TestRunner::startRun(const TestCase &testCase)
     m_inRun = true;
     m_runTestCaseId = testCase.testCaseId();
     m_runTitle = testCase.title();
+    m_connectionLost = false;
+    if (m_screenshots)
+        m_screenshots->runStarted();
     setRunning(true);
     m_abortRequested = false;
     m_progress.set(0);
@@ -368,6 +374,18 @@ QCoro::Task<TestRunner::Outcome> TestRunner::finishRun(const TestCase &testCase,
     } catch (...) {
         endRun();
         throw;
+    }
+    // Not after Abort (the failure only came in before the command's end was
+    // seen) nor once the app is gone.
+    if (outcome == Outcome::failed && m_screenshots && !m_abortRequested && !m_connectionLost
+        && m_session.isConnected()) {
+        const TestStep &step = testCase.steps()[ending.position];
+        const std::optional<QString> path = co_await m_screenshots->take(title, ending.position + 1);
+        if (!self) {
+            co_return outcome;
+        }
+        if (path)
+            Q_EMIT stepScreenshotTaken(id, step.stepId(), *path);
     }
     if (outcome == Outcome::passed) {
         co_await m_clock.sleep(kBeforeSuccessFlag);

@@ -15,6 +15,7 @@
 
 namespace tevra {
 
+class FailureScreenshots;
 class LogStore;
 class RunProgress;
 class VmServiceSession;
@@ -47,7 +48,9 @@ public:
     enum class Outcome { passed, failed, aborted, noSteps };
     Q_ENUM(Outcome)
 
-    TestRunner(VmServiceSession &session, LogStore &logs, RunProgress &progress, Clock &clock);
+    // With `screenshots`, a failed step gets a screenshot of the app.
+    TestRunner(VmServiceSession &session, LogStore &logs, RunProgress &progress, Clock &clock,
+               FailureScreenshots *screenshots = nullptr);
     ~TestRunner() override;
 
     // From the start of a run with steps until its end, or until Abort.
@@ -85,6 +88,10 @@ Q_SIGNALS:
     void stepPassed(const QString &testCaseId, const QString &stepId, std::chrono::milliseconds took);
     void stepFailed(const QString &testCaseId, const QString &stepId, const tevra::StepFailure &failure,
                     std::chrono::milliseconds took);
+    // The screenshot taken of the app after the step failed: the path of its
+    // PNG file. Comes after stepFailed and before runFinished, or not at all
+    // (no screenshot taker, the connection lost, the app gave none).
+    void stepScreenshotTaken(const QString &testCaseId, const QString &stepId, const QString &path);
     // Every step passed (a moment after the last one did).
     void testCasePassed(const QString &testCaseId);
     // Abort was pressed while the run went on: its statuses no longer hold.
@@ -128,8 +135,11 @@ private:
     LogStore &m_logs;
     RunProgress &m_progress;
     Clock &m_clock;
+    FailureScreenshots *m_screenshots = nullptr;
 
     bool m_isRunning = false;
+    // The connection closed during the run: a failed step gets no screenshot.
+    bool m_connectionLost = false;
     bool m_abortRequested = false;
     // A run is between its start and its end (isRunning may already be
     // false after Abort).

@@ -15,6 +15,7 @@ list(APPEND TEVRA_SOURCES
   ui/sheets/AboutConsent.h ui/sheets/AboutConsent.cpp
   ui/sheets/NotificationSheets.h ui/sheets/NotificationSheets.cpp
   ui/sheets/ReportSheets.h ui/sheets/ReportSheets.cpp
+  ui/sheets/RunReportSheets.h ui/sheets/RunReportSheets.cpp
   ui/sheets/RunningTestsProgress.h ui/sheets/RunningTestsProgress.cpp
   ui/sheets/SuccessWatcher.h ui/sheets/SuccessWatcher.cpp
   ui/sheets/UpdateOffer.h ui/sheets/UpdateOffer.cpp
@@ -26,6 +27,7 @@ list(APPEND TEVRA_SOURCES
   ui/testcases/TestCaseTransfer.h ui/testcases/TestCaseTransfer.cpp
   ui/testcases/TestProgress.h ui/testcases/TestProgress.cpp
   ui/details/StepEditor.h ui/details/StepEditor.cpp
+  ui/details/StepResultRows.h ui/details/StepResultRows.cpp
   ui/details/TestCaseDetails.h ui/details/TestCaseDetails.cpp
   ui/details/WidgetBrowser.h ui/details/WidgetBrowser.cpp
   ui/details/WidgetPickSheet.h ui/details/WidgetPickSheet.cpp
@@ -67,6 +69,7 @@ list(APPEND TEVRA_QML_FILES
   ui/controls/TevraMark.qml
   ui/controls/Theme.qml
   ui/controls/TintedIcon.qml
+  ui/sheets/ScreenshotSheet.qml
   ui/sheets/AboutSheet.qml
   ui/sheets/BottomNotificationSheet.qml
   ui/sheets/ConsentSheet.qml

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QStringList>
@@ -78,9 +79,30 @@ struct RunnerFixture : ConnectionFixture {
     {
         QStringList lines;
         const auto &history = context->logStore().history();
-        for (auto it = history.begin() + m_logMark; it != history.end(); ++it)
-            lines << it->title + QStringLiteral(" | ") + it->message.value_or(QStringLiteral("null"));
+        for (auto it = history.begin() + m_logMark; it != history.end(); ++it) {
+            const QString line = it->title + QStringLiteral(" | ") + it->message.value_or(QStringLiteral("null"));
+            if (!isScreenshotLine(line))
+                lines << line;
+        }
         return lines;
+    }
+    // The entries a failure's screenshot left since markLog(), which
+    // logLines() leaves out: the file, or why there is none.
+    QStringList screenshotLines()
+    {
+        QStringList lines;
+        const auto &history = context->logStore().history();
+        for (auto it = history.begin() + m_logMark; it != history.end(); ++it) {
+            const QString line = it->title + QStringLiteral(" | ") + it->message.value_or(QStringLiteral("null"));
+            if (isScreenshotLine(line))
+                lines << line;
+        }
+        return lines;
+    }
+    static bool isScreenshotLine(const QString &line)
+    {
+        return line.startsWith(QLatin1String("TEVRA_ERROR | Screenshot of step "))
+            || line.startsWith(QLatin1String("TEVRA_ERROR | No screenshot of step "));
     }
 
     // The sheets open now, bottom first, as "component: title: message".
@@ -125,6 +147,7 @@ struct RunnerFixture : ConnectionFixture {
                 break;
             // A command in flight is a real event still to come: time waits
             // for its answer rather than running ahead to a later timer.
+            settle();
             const bool awaitingAnswer = session().client() && session().client()->callsInFlight() > 0;
             if (!awaitingAnswer && clock().pendingTimers() > 0)
                 clock().advance(clock().nextDueIn());
@@ -132,6 +155,18 @@ struct RunnerFixture : ConnectionFixture {
                 QTest::qWait(1);
         }
         return true;
+    }
+
+    // Lets what the last events started get going: a coroutine resumes on
+    // a posted event after each answer and may send its next call then, so
+    // time must not move on in between.
+    static void settle()
+    {
+        for (int round = 0; round < 100; ++round) {
+            QCoreApplication::sendPostedEvents();
+            if (!QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents))
+                break;
+        }
     }
 
     // Runs the selected test case to its end; the virtual time it took.

@@ -228,8 +228,12 @@ private slots:
         QVERIFY(!f.navigator().sheets()->entries().constFirst().dismissible);
         QVERIFY(!f.runner().isRunning());
         QVERIFY(!f.succeeded());
-        // The error entry from the error intake carries where it was handled.
-        QVERIFY(!f.context->logStore().history().back().stackTrace.value_or(QString()).isEmpty());
+        // The error entry from the error intake carries where it was handled;
+        // the screenshot's entry follows it.
+        const auto &history = f.context->logStore().history();
+        QVERIFY(history.size() >= 2);
+        QVERIFY(!history[history.size() - 2].stackTrace.value_or(QString()).isEmpty());
+        QCOMPARE(f.screenshotLines().size(), 1);
     }
 
     // What the step's failure reads like for each way the target can
@@ -446,6 +450,8 @@ private slots:
         held.answer(result);
         QVERIFY(f.driveUntil([&] { return run->done; }));
         QTEST(f.logLines(), "ending");
+        // A failure that comes in after Abort gets no screenshot.
+        QVERIFY(f.screenshotLines().isEmpty());
         QTEST(f.stepStatuses(), "statuses");
         QTEST(f.openSheets(), "sheets");
         QVERIFY(!f.succeeded());

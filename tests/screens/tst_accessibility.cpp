@@ -212,7 +212,7 @@ private slots:
                                                {}},
                                   false);
         } else if (screen == QLatin1String("success sheet")) {
-            openSuccessSheet(app.context->rootNavigator(), [] {});
+            openSuccessSheet(app.context->rootNavigator(), QString(), [] {});
         }
         app.settle();
 

@@ -3,6 +3,8 @@
 
 #include "connection/ConnectivityStatus.h"
 #include "runner/RunProgress.h"
+#include "runner/RunResults.h"
+#include "ui/sheets/RunReportSheets.h"
 #include "runner/TestRunner.h"
 #include "store/StoreFixture.h"
 #include "ui/controls/AnimationRuntime.h"
@@ -36,7 +38,10 @@ struct Fixture : StoreFixture {
                 context->tapLocationMemory(),
                 context->widgetInspector(),
                 context->widgetPicking(),
-                context->logStore()};
+                context->logStore(),
+                context->runResults(),
+                context->runReportSheets(),
+                context->suiteRun()};
     }
 
     // A selected test case "Steps" with `count` Tap steps keyed k0, k1, ...
@@ -182,7 +187,9 @@ private slots:
     void theListPageFollowsTheStoreAndItsLimit()
     {
         Fixture f;
-        TestCaseListScreen screen({f.navigator(), f.store(), f.context->testCaseTransfer()});
+        TestCaseListScreen screen({f.navigator(), f.store(), f.context->testCaseTransfer(), f.context->suiteRun(),
+                                   f.context->testRunner(), f.context->currentConnectivity(),
+                                   f.context->runReportSheets()});
         QSignalSpy changed(&screen, &TestCaseListScreen::testCasesChanged);
         for (int i = 1; i < SettingsLimits::kMaxTestCases; ++i)
             f.store().addTestCase(QStringLiteral("Case %1").arg(i), QString());

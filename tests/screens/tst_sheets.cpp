@@ -380,7 +380,7 @@ private slots:
         SheetWindow app;
         QVERIFY(app.show());
         bool done = false;
-        openSuccessSheet(app.context->rootNavigator(), [&] {
+        openSuccessSheet(app.context->rootNavigator(), QString(), [&] {
             done = true;
             app.navigator().close();
         });
@@ -499,7 +499,7 @@ private slots:
         app.driver().findByObjectName(QStringLiteral("runningTests"))->setProperty("finished", 2);
         app.driver().findByObjectName(QStringLiteral("runningTests"))->setProperty("total", 5);
         shoot(QStringLiteral("runningTests"), QStringLiteral("running"));
-        openSuccessSheet(app.context->rootNavigator(), [] {});
+        openSuccessSheet(app.context->rootNavigator(), QString(), [] {});
         shoot(QStringLiteral("successSheet"), QStringLiteral("success"));
         openAboutSheet(app.context->rootNavigator(), app.context->documentationLinks());
         shoot(QStringLiteral("aboutSheet"), QStringLiteral("about"));

@@ -26,12 +26,16 @@ Item {
     required property string status
     required property string statusGlyph
     required property string statusLabel
+    // "Passed · 0.42 s" after a run; empty before.
+    required property string resultText
+    required property bool hasScreenshot
     property real pitch: height
     property bool staggered: true
     // Whether the status icon may turn: the window is shown.
     property bool animating: true
 
     signal deleteRequested()
+    signal screenshotRequested()
     signal duplicateRequested()
     signal toggleRequested()
     // The keyboard's reorder: one place up (-1) or down (1).
@@ -127,6 +131,22 @@ Item {
                 }
             }
             Item { Layout.fillWidth: true }
+            IconButton {
+                visible: row.hasScreenshot
+                glyph: "image"
+                label: "View Screenshot of " + row.rowName
+                tint: row.ink
+                onClicked: row.screenshotRequested()
+            }
+            Label {
+                objectName: "stepResult"
+                visible: row.resultText.length > 0
+                text: row.resultText
+                color: row.ink
+                font.pixelSize: 14
+                Accessible.role: Accessible.StaticText
+                Accessible.name: row.rowName + " result: " + text
+            }
             Label {
                 id: statusIcon
                 objectName: "stepStatusIcon"

@@ -1,7 +1,9 @@
 #include "ui/details/TestCaseDetails.h"
 
 #include "connection/ConnectivityStatus.h"
+#include "runner/RunResults.h"
 #include "runner/TestRunner.h"
+#include "ui/sheets/RunReportSheets.h"
 #include "store/TestCaseStore.h"
 #include "ui/controls/AnimationRuntime.h"
 #include "ui/controls/QmlBackends.h"
@@ -31,8 +33,12 @@ int reorderDropPosition(int from, double rowTop, double pitch, int count)
     return std::clamp(position, from + 1, count);
 }
 
-TestCaseDetails::TestCaseDetails(Parts parts) : m_parts(parts)
+TestCaseDetails::TestCaseDetails(Parts parts)
+    : m_parts(parts), m_rows(new StepResultRows(*parts.store.stepModel(), parts.store, parts.results))
 {
+    m_rows->setParent(this);
+    connect(&m_parts.results, &RunResults::changed, this, &TestCaseDetails::changed);
+    connect(&m_parts.suite, &SuiteRun::runningChanged, this, &TestCaseDetails::changed);
     connect(&m_parts.store, &TestCaseStore::selectedTestCaseChanged, this, &TestCaseDetails::selectionChanged);
     connect(&m_parts.store, &TestCaseStore::selectedTestCaseChanged, this, &TestCaseDetails::changed);
     connect(&m_parts.runner, &TestRunner::isRunningChanged, this, &TestCaseDetails::isRunningChanged);
@@ -74,7 +80,7 @@ bool TestCaseDetails::canAddStep() const
 
 bool TestCaseDetails::canRunSteps() const
 {
-    return !isRunning() && stepCount() > 0 && m_parts.connectivity.isConnected();
+    return !isRunning() && stepCount() > 0 && m_parts.connectivity.isConnected() && !m_parts.suite.isRunning();
 }
 
 bool TestCaseDetails::animationsPlaying() const
@@ -166,6 +172,32 @@ void TestCaseDetails::shiftStep(const QString &stepId, int by)
     if (index < 0 || by == 0 || target < 0 || target >= stepCount())
         return;
     moveStep(index, by < 0 ? target : target + 1);
+}
+
+bool TestCaseDetails::canExportReport() const
+{
+    const auto &selected = m_parts.store.selectedTestCase();
+    return selected && !m_parts.runner.isRunning() && m_parts.results.runTime(selected->testCaseId()).has_value();
+}
+
+void TestCaseDetails::viewScreenshot(const QString &stepId)
+{
+    const auto &selected = m_parts.store.selectedTestCase();
+    if (!selected)
+        return;
+    const int index = indexOfStep(stepId);
+    const auto outcome = m_parts.results.step(selected->testCaseId(), stepId);
+    if (index < 0 || !outcome || outcome->screenshot.isEmpty())
+        return;
+    m_parts.reports.viewScreenshot(outcome->screenshot, index + 1, outcome->failure);
+}
+
+void TestCaseDetails::exportReport()
+{
+    if (!canExportReport())
+        return;
+    const TestCase &selected = *m_parts.store.selectedTestCase();
+    m_parts.reports.exportReport({m_parts.results.caseResult(selected)});
 }
 
 } // namespace tevra

@@ -5,10 +5,14 @@
 #include <QString>
 
 #include "store/TestCaseModels.h"
+#include "ui/details/StepResultRows.h"
 
 namespace tevra {
 
 class LogStore;
+class RunReportSheets;
+class RunResults;
+class SuiteRun;
 class WidgetInspector;
 class WidgetPicking;
 
@@ -37,6 +41,9 @@ class TestCaseDetails : public QObject {
     QML_SINGLETON
     Q_PROPERTY(QString title READ title NOTIFY selectionChanged)
     Q_PROPERTY(tevra::StepListModel *steps READ steps CONSTANT)
+    // The steps with what their latest run did, as the rows show them.
+    Q_PROPERTY(tevra::StepResultRows *rows READ rows CONSTANT)
+    Q_PROPERTY(bool canExportReport READ canExportReport NOTIFY changed)
     Q_PROPERTY(int stepCount READ stepCount NOTIFY selectionChanged)
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
     Q_PROPERTY(bool canAddStep READ canAddStep NOTIFY changed)
@@ -58,12 +65,20 @@ public:
         WidgetInspector &inspector;
         WidgetPicking &picking;
         LogStore &logs;
+        // What the latest runs did, and what is done with it.
+        RunResults &results;
+        RunReportSheets &reports;
+        // A run of every test case keeps the page from starting one.
+        SuiteRun &suite;
     };
     explicit TestCaseDetails(Parts parts);
     static TestCaseDetails *create(QQmlEngine *engine, QJSEngine *);
 
     QString title() const;
     StepListModel *steps() const;
+    StepResultRows *rows() const { return m_rows; }
+    // The selected test case has run to its end since it was last changed.
+    bool canExportReport() const;
     int stepCount() const;
     bool isRunning() const;
     // No run in progress and room for another step.
@@ -90,6 +105,10 @@ public:
     // nothing past either end. Known by id, as keys may come faster than the
     // view takes in the previous move.
     Q_INVOKABLE void shiftStep(const QString &stepId, int by);
+    // A failed row's "View Screenshot".
+    Q_INVOKABLE void viewScreenshot(const QString &stepId);
+    // "Export Report" of the selected test case's latest run.
+    Q_INVOKABLE void exportReport();
 
 Q_SIGNALS:
     void selectionChanged();
@@ -105,6 +124,7 @@ private:
     void moveStep(int oldIndex, int newIndex);
 
     Parts m_parts;
+    StepResultRows *m_rows = nullptr;
 };
 
 } // namespace tevra

@@ -106,6 +106,13 @@ Rectangle {
                 text: TestCaseDetails.stepCount + " Test Steps"
             }
             AppButton {
+                visible: TestCaseDetails.canExportReport
+                text: "Export Report"
+                glyph: "download"
+                outlined: true
+                onClicked: TestCaseDetails.exportReport()
+            }
+            AppButton {
                 text: "Add Test Step"
                 glyph: "add"
                 enabled: TestCaseDetails.canAddStep
@@ -141,7 +148,7 @@ Rectangle {
                 visible: TestCaseDetails.stepCount > 0
                 clip: true
                 spacing: 10
-                model: TestCaseDetails.steps
+                model: TestCaseDetails.rows
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
                 // No current row: the view would hand it the focus whenever
@@ -168,6 +175,7 @@ Rectangle {
                     staggered: steps.appearing
                     animating: TestCaseDetails.animationsPlaying
                     onDeleteRequested: TestCaseDetails.deleteStep(stepId)
+                    onScreenshotRequested: TestCaseDetails.viewScreenshot(stepId)
                     onDuplicateRequested: TestCaseDetails.duplicateStep(stepId)
                     onToggleRequested: TestCaseDetails.toggleStepEnabled(stepId)
                     onShiftRequested: (by) => TestCaseDetails.shiftStep(stepId, by)

@@ -77,7 +77,12 @@ int openNotificationSheet(RootNavigator &navigator, TestCaseStore &store, const 
     content.properties = {
         {QStringLiteral("title"), notification.title},
         {QStringLiteral("message"), notification.message},
+        {QStringLiteral("canViewScreenshot"), bool(notification.onViewScreenshot)},
     };
+    if (notification.onViewScreenshot) {
+        content.actions.insert(QStringLiteral("viewScreenshot"),
+                               [view = notification.onViewScreenshot](int) { view(); });
+    }
     content.actions.insert(QStringLiteral("dismiss"), [&navigator, &store](int sheetId) {
         store.resetStatuses();
         navigator.closeSheet(sheetId);
@@ -140,13 +145,14 @@ int showDialogWithBackend(RootNavigator &navigator, const QString &component, co
     });
 }
 
-int openSuccessSheet(RootNavigator &navigator, std::function<void()> onDone)
+int openSuccessSheet(RootNavigator &navigator, const QString &detail, std::function<void()> onDone)
 {
     SheetContent content;
     content.component = QStringLiteral("SuccessSheet");
     content.properties = {
         {QStringLiteral("title"), QStringLiteral("Success!")},
         {QStringLiteral("message"), QStringLiteral("All Tests ran successfuly - hooray!!")},
+        {QStringLiteral("detail"), detail},
     };
     content.actions.insert(QStringLiteral("done"), [onDone = std::move(onDone)](int) {
         if (onDone)

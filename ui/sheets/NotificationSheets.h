@@ -36,6 +36,8 @@ struct BottomNotification {
 struct ErrorNotification {
     QString title;
     QString message;
+    // When set, "View Screenshot" runs it (the sheet stays).
+    std::function<void()> onViewScreenshot = {};
 };
 
 struct ProgressOverlay {
@@ -99,7 +101,8 @@ int showAdaptiveDialog(RootNavigator &navigator, SheetContent content, double wi
 // navigator keeps it should the program end with the dialog open.
 int showDialogWithBackend(RootNavigator &navigator, const QString &component, const QString &backendProperty,
                           QObject *backend, std::function<bool()> save);
-// The full-window "Success!" view; "Done" runs onDone (which closes it).
-int openSuccessSheet(RootNavigator &navigator, std::function<void()> onDone);
+// The full-window "Success!" view with `detail` (the run's time) under its
+// message; "Done" runs onDone (which closes it).
+int openSuccessSheet(RootNavigator &navigator, const QString &detail, std::function<void()> onDone);
 
 } // namespace tevra

@@ -7,9 +7,11 @@
 #include "connection/ConnectionController.h"
 #include "connection/FlutterToolDriver.h"
 #include "core/SettingsStore.h"
+#include "runner/RunResults.h"
 #include "runner/TestRunner.h"
 #include "store/TestCaseStore.h"
 #include "ui/sheets/NotificationSheets.h"
+#include "ui/sheets/RunReportSheets.h"
 #include "ui/shell/RootNavigator.h"
 #include "ui/testcases/RunSucceeded.h"
 
@@ -39,6 +41,8 @@ void ReportSheets::followRunner()
     TestRunner &runner = m_parts.runner;
     QPointer<TestRunner> guarded(&runner);
     connect(&runner, &TestRunner::runStarted, this, [this, guarded](const TestCase &testCase) {
+        if (m_parts.suite.isRunning())
+            return;
         m_runningStepIds.clear();
         m_runningStep = 0;
         for (const TestStep &step : testCase.steps())
@@ -56,15 +60,41 @@ void ReportSheets::followRunner()
         if (const qsizetype at = m_runningStepIds.indexOf(stepId, m_runningStep); at >= 0)
             m_runningStep = int(at);
     });
-    connect(&runner, &TestRunner::stepFailed, this, [this] {
-        const int index = m_runningStep;
-        showError(QStringLiteral("Test Step Failed"),
-                  QStringLiteral("Failed at step %1. See logs for more information.").arg(index + 1), false);
+    connect(&runner, &TestRunner::stepFailed, this, [this](const QString &, const QString &, const StepFailure &failure) {
+        if (m_parts.suite.isRunning())
+            return;
+        m_failure = Failure{m_runningStep + 1, failure.text, QString()};
     });
-    connect(&runner, &TestRunner::runFinished, this, [this](const QString &, TestRunner::Outcome outcome) {
-        if (outcome == TestRunner::Outcome::passed)
+    connect(&runner, &TestRunner::stepScreenshotTaken, this, [this](const QString &, const QString &, const QString &path) {
+        if (m_failure)
+            m_failure->screenshot = path;
+    });
+    connect(&runner, &TestRunner::runFinished, this, [this](const QString &testCaseId, TestRunner::Outcome outcome) {
+        if (outcome == TestRunner::Outcome::passed && !m_parts.suite.isRunning()) {
+            const auto took = m_parts.results.runTime(testCaseId);
+            m_parts.runSucceeded.setRunTimeText(
+                took ? QStringLiteral("Run time: %1 s").arg(QString::number(double(took->count()) / 1000.0, 'f', 2))
+                     : QString());
             m_parts.runSucceeded.set(true);
+        }
+        if (const std::optional<Failure> failure = std::exchange(m_failure, std::nullopt))
+            showStepFailed(*failure);
     });
+}
+
+void ReportSheets::showStepFailed(const Failure &failure)
+{
+    ErrorNotification notification{
+        QStringLiteral("Test Step Failed"),
+        QStringLiteral("Failed at step %1. See logs for more information.").arg(failure.stepNumber)};
+    if (!failure.screenshot.isEmpty()) {
+        QPointer<RunReportSheets> reports(&m_parts.reports);
+        notification.onViewScreenshot = [reports, failure] {
+            if (reports)
+                reports->viewScreenshot(failure.screenshot, failure.stepNumber, failure.text);
+        };
+    }
+    openNotificationSheet(m_parts.navigator, m_parts.store, notification, false);
 }
 
 void ReportSheets::followStore()

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <optional>
+
 namespace tevra {
 
 class ConnectionController;
@@ -12,6 +14,9 @@ class ProgressOverlayState;
 class RootNavigator;
 class RunSucceeded;
 class SettingsStore;
+class SuiteRun;
+class RunResults;
+class RunReportSheets;
 class TestCaseStore;
 class TestRunner;
 
@@ -38,6 +43,13 @@ public:
         SettingsStore &settings;
         RunSucceeded &runSucceeded;
         ProgressOverlayState &progressOverlay;
+        // While it runs every test case, its own summary replaces the
+        // running, failure and success sheets of each test case.
+        SuiteRun &suite;
+        // How long each run took, for the success sheet.
+        RunResults &results;
+        // Shows a failed step's screenshot.
+        RunReportSheets &reports;
     };
     explicit ReportSheets(Parts parts);
     ~ReportSheets() override;
@@ -47,7 +59,13 @@ public:
     void holdStoreReports(bool hold);
 
 private:
+    struct Failure {
+        int stepNumber = 0;
+        QString text;
+        QString screenshot;
+    };
     void followRunner();
+    void showStepFailed(const Failure &failure);
     void followStore();
     void reportUnreadableDocument(const QString &key);
     void showUnreadableDocument(const QString &key);
@@ -62,6 +80,9 @@ private:
     // the step running now: a failure names its step by number.
     QStringList m_runningStepIds;
     int m_runningStep = 0;
+    // The failure of the run, told once the run has ended (after its
+    // screenshot, if it gets one).
+    std::optional<Failure> m_failure;
     // The progress sheet of each connection attempt still showing one.
     QHash<int, int> m_progressSheets;
     bool m_holdStoreReports = false;

@@ -11,6 +11,7 @@ Item {
     property int sheetId
     property string title
     property string message
+    property string detail
 
     implicitWidth: Overlay.overlay ? Overlay.overlay.width : 1200
     implicitHeight: Overlay.overlay ? Overlay.overlay.height : 800
@@ -55,6 +56,16 @@ Item {
             text: sheet.message
             color: "white"
             font.pixelSize: Theme.titleSize
+            Accessible.name: text
+        }
+        Label {
+            objectName: "runTime"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 8
+            visible: sheet.detail.length > 0
+            text: sheet.detail
+            color: "white"
+            font.pixelSize: 18
             Accessible.name: text
         }
         AppButton {

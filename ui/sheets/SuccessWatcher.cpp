@@ -60,7 +60,7 @@ void SuccessWatcher::openIfStillSucceeded()
     const QPointer<TestCaseStore> store = m_store;
     const QPointer<RootNavigator> navigator = m_navigator;
     auto openedId = std::make_shared<int>(0);
-    *openedId = openSuccessSheet(*navigator, [store, navigator, openedId] {
+    *openedId = openSuccessSheet(*navigator, m_runSucceeded->runTimeText(), [store, navigator, openedId] {
         if (store)
             store->resetStatuses();
         if (navigator)

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QQmlEngine>
+#include <QString>
 
 namespace tevra {
 
@@ -21,12 +22,17 @@ public:
 
     bool value() const { return m_value; }
     void set(bool value);
+    // How long the run that raised the flag took ("Run time: 7.32 s"); empty
+    // when nobody said.
+    QString runTimeText() const { return m_runTimeText; }
+    void setRunTimeText(const QString &text) { m_runTimeText = text; }
 
 Q_SIGNALS:
     void valueChanged(bool value);
 
 private:
     bool m_value = false;
+    QString m_runTimeText;
 };
 
 } // namespace tevra

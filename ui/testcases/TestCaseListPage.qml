@@ -40,6 +40,36 @@ Rectangle {
                 text: TestCaseListScreen.testCaseCount + " Test Cases"
             }
             Item { Layout.fillWidth: true }
+            Label {
+                objectName: "runAllProgress"
+                visible: TestCaseListScreen.isRunningAll
+                text: TestCaseListScreen.runAllProgress
+                color: Theme.ink
+                font.pixelSize: 16
+                elide: Text.ElideRight
+                Layout.maximumWidth: 320
+                Accessible.name: text
+            }
+            AppButton {
+                visible: !TestCaseListScreen.isRunningAll
+                text: "Run All"
+                glyph: "play_arrow"
+                enabled: TestCaseListScreen.canRunAll
+                onClicked: TestCaseListScreen.runAll()
+            }
+            AppButton {
+                visible: TestCaseListScreen.isRunningAll
+                text: "Stop"
+                glyph: "stop"
+                onClicked: TestCaseListScreen.stopRunAll()
+            }
+            AppButton {
+                visible: TestCaseListScreen.canExportReport
+                text: "Export Report"
+                glyph: "download"
+                outlined: true
+                onClicked: TestCaseListScreen.exportReport()
+            }
             AppButton {
                 text: "Import Test Case"
                 glyph: "file_upload"
