@@ -28,9 +28,26 @@ QVariant TestCaseListModel::data(const QModelIndex &index, int role) const
         return int(testCase.steps().size());
     case StatusRole:
         return nameOf(testCase.status());
+    case RunStateRole:
+        return runStateText(testCase);
     default:
         return {};
     }
+}
+
+QString runStateText(const TestCase &testCase)
+{
+    if (testCase.status() == TevraTestCaseStatus::success)
+        return QStringLiteral("Passed");
+    bool running = false;
+    for (const TestStep &step : testCase.steps()) {
+        if (step.status() == TevraTestStepStatus::error || testCase.status() == TevraTestCaseStatus::error)
+            return QStringLiteral("Failed");
+        running = running || step.status() == TevraTestStepStatus::running;
+    }
+    if (running || testCase.status() == TevraTestCaseStatus::running)
+        return QStringLiteral("Running");
+    return QStringLiteral("Not run");
 }
 
 QHash<int, QByteArray> TestCaseListModel::roleNames() const
@@ -42,6 +59,7 @@ QHash<int, QByteArray> TestCaseListModel::roleNames() const
         {DescriptionRole, "description"},
         {StepCountRole, "stepCount"},
         {StatusRole, "status"},
+        {RunStateRole, "runState"},
     };
 }
 

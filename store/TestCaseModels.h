@@ -16,6 +16,7 @@ public:
         DescriptionRole,                   // text
         StepCountRole,                     // int
         StatusRole,                        // stored name of TevraTestCaseStatus ("none", "running", ...)
+        RunStateRole,                      // "Not run", "Running", "Passed", "Failed", from the steps too
     };
     Q_ENUM(Role)
 
@@ -31,6 +32,11 @@ public:
 private:
     QList<TestCase> m_rows;
 };
+
+// What a test case's card says of its latest run: "Passed" once it passed,
+// "Failed" when a step failed (the test case itself stays running then),
+// "Running" while a step runs, "Not run" otherwise.
+QString runStateText(const TestCase &testCase);
 
 // The steps of the selected test case, in order; empty without a selection.
 class StepListModel : public SyncedListModel {

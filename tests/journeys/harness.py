@@ -347,6 +347,8 @@ class App:
         # No platform theme: Qt's own file dialogs, which a journey fills in
         # like a user does.
         env["QT_QPA_PLATFORMTHEME"] = ""
+        # What a journey adds (a PATH with stand-ins for desktop tools).
+        env.update(getattr(self.journey, "app_env", {}))
         # The sanitized run draws with Qt Quick's software renderer: the GL
         # driver is not built with the sanitizers and is unloaded before the
         # leak check, which then cannot name (or suppress) what it left.

@@ -643,6 +643,103 @@ def close_under_load(journey):
         journey.note(f"close {attempt}: ended with status 0")
 
 
+def card_state(app, title):
+    """What a test case's card says of its latest run."""
+    cards = app.find_all(title, "push button", match=lambda node: node.description().endswith(
+        ("Not run", "Running", "Passed", "Failed")))
+    return cards[-1].description().split(", ")[-1] if cards else None
+
+
+def step_result(app, number):
+    """"Passed · 0.42 s" on a step's row after a run."""
+    prefix = f"Step {number} result: "
+    nodes = app.find_all(match=lambda node: node.name.startswith(prefix))
+    return nodes[-1].name[len(prefix):] if nodes else None
+
+
+def run_all_report(journey):
+    """Two test cases, one failing: Run All, the cards and the summary, the
+    failed row's time and screenshot, the report opened and exported."""
+    # The desktop's URL handler, as a stand-in that notes what it was asked to open.
+    tools = os.path.join(journey.scratch, "tools")
+    os.makedirs(tools, exist_ok=True)
+    opened = os.path.join(journey.scratch, "opened.txt")
+    with open(os.path.join(tools, "xdg-open"), "w", encoding="utf-8") as script:
+        script.write(f"#!/bin/sh\necho \"$1\" >> '{opened}'\n")
+    os.chmod(os.path.join(tools, "xdg-open"), 0o755)
+    journey.app_env = {"PATH": tools + os.pathsep + os.environ.get("PATH", "")}
+
+    app = journey.start_app()
+    reach_list(app)
+    connect_auto(journey, app)
+    app.click("Test Cases", "push button")
+    add_test_case(app, "Counter goes up")
+    app.click("Counter goes up")
+    add_step(app, "Tap", "Button", "With Key", fields=(("Key", "increment_button"),))
+    app.click("Back to My Test Cases")
+    add_test_case(app, "Login <b>& checkout</b>")
+    app.click("Login <b>& checkout</b>")
+    add_step(app, "Find", "Button", "With Key", fields=(("Key", "login_button"),))
+    add_step(app, "Tap", "Button", "With Key", fields=(("Key", "no_such_key"),))
+    app.click("Back to My Test Cases")
+
+    app.click("Run All", "push button")
+    app.find("Stop", "push button")
+    wait_for(lambda: card_state(app, "Counter goes up") == "Running", "the first card to show it runs", WAIT * 2)
+    summary = app.find("1 passed, 1 failed", timeout=WAIT * 6)
+    check(summary is not None, "no summary sheet")
+    app.find("View Report", "push button")
+    check(card_state(app, "Counter goes up") == "Passed", f"first card: {card_state(app, 'Counter goes up')}")
+    check(card_state(app, "Login <b>& checkout</b>") == "Failed",
+          f"second card: {card_state(app, 'Login <b>& checkout</b>')}")
+    # No per-test-case sheet came up meanwhile.
+    check(not app.has("Test Step Failed"), "a failure sheet opened during Run All")
+
+    app.click("View Report", "push button")
+    wait_for(lambda: os.path.exists(opened), "the report to be opened in the browser")
+    with open(opened, encoding="utf-8") as stream:
+        report_url = stream.read().split()[0]
+    report_path = report_url[len("file://"):] if report_url.startswith("file://") else report_url
+    with open(report_path, encoding="utf-8") as stream:
+        html = stream.read()
+    check("Counter goes up" in html and "Login &lt;b&gt;&amp; checkout&lt;/b&gt;" in html,
+          "the opened report does not name both test cases, escaped")
+    check("<b>&" not in html, "the report holds the title's markup unescaped")
+    no_sheet(app)
+
+    # The failed test case: its rows carry their times, the failed one its screenshot.
+    app.click("Login <b>& checkout</b>")
+    wait_status(app, 2, "Failed")
+    check((step_result(app, 1) or "").startswith("Passed · "), f"row 1: {step_result(app, 1)}")
+    check(re.fullmatch(r"Failed · (< )?\d+\.\d+ s", step_result(app, 2) or ""), f"row 2: {step_result(app, 2)}")
+    app.click("View Screenshot of Step 2", "push button")
+    image = app.find(role="image", match=lambda node: node.name.startswith("Screenshot of Step 2"))
+    check(image.name.endswith("400 × 800 pixels"), f"the screenshot is not the demo screen's size: {image.name}")
+    app.find(match=lambda node: "no_such_key" in node.name)
+    journey.display.screenshot(os.path.join(journey.out, "run_all_report-screenshot.png"))
+    app.click("Close", "push button")
+    app.gone("Close", "push button")
+    app.click("Back to My Test Cases")
+
+    exported = os.path.join(journey.scratch, "reports", "run.xml")
+    os.makedirs(os.path.dirname(exported), exist_ok=True)
+    app.click("Export Report", "push button")
+    choose_file(app, exported)
+    app.find("Report Exported", timeout=WAIT * 2)
+    app.click("OK")
+    html_path = os.path.join(journey.scratch, "reports", "run.html")
+    wait_for(lambda: os.path.exists(exported) and os.path.exists(html_path), "both report files")
+    with open(exported, encoding="utf-8") as stream:
+        junit = stream.read()
+    check(junit.count("<testsuite ") == 2, "the JUnit report does not hold both test cases")
+    check("[[ATTACHMENT|" in junit, "the JUnit report names no screenshot")
+    with open(html_path, encoding="utf-8") as stream:
+        html = stream.read()
+    check("Counter goes up" in html and "checkout" in html, "the HTML report does not name both test cases")
+    check("data:image/png;base64," in html, "the HTML report embeds no screenshot")
+    app.quit()
+
+
 JOURNEYS = {
     "first_start": first_start,
     "connect": connect,
@@ -655,6 +752,7 @@ JOURNEYS = {
     "close_under_load": close_under_load,
     "pick_from_app": pick_from_app,
     "browse_widgets": browse_widgets,
+    "run_all_report": run_all_report,
 }
 
 

@@ -4,6 +4,7 @@
 #include "connection/ConnectivityStatus.h"
 #include "runner/RunProgress.h"
 #include "runner/RunResults.h"
+#include "store/TestCaseModels.h"
 #include "ui/sheets/RunReportSheets.h"
 #include "runner/TestRunner.h"
 #include "store/StoreFixture.h"
@@ -19,6 +20,8 @@
 
 using namespace tevra;
 using testing::StoreFixture;
+
+Q_DECLARE_METATYPE(QList<tevra::TevraTestStepStatus>)
 
 namespace {
 
@@ -237,6 +240,82 @@ private slots:
         QCOMPARE(f.stepKeys(), expected);
         const bool unchanged = expected == QStringList{"k0", "k1", "k2"};
         QCOMPARE(moved.size(), unchanged ? 0 : 1);
+    }
+
+    // Each row tells what the latest run did with the step and how long its
+    // command took, while the step's status still holds that result.
+    void rowsShowTheLatestRunsResults()
+    {
+        QFETCH(qint64, millis);
+        QFETCH(QString, passedText);
+        Fixture f;
+        f.selectWithSteps(3);
+        TestCaseDetails details(f.detailsParts());
+        StepResultRows &rows = *details.rows();
+        const TestCase testCase = *f.store().selectedTestCase();
+        const QString id = testCase.testCaseId();
+        const auto stepId = [&](int n) { return testCase.steps()[n].stepId(); };
+        const auto text = [&](int row) { return rows.data(rows.index(row, 0), StepResultRows::ResultTextRole).toString(); };
+        const auto shot = [&](int row) { return rows.data(rows.index(row, 0), StepResultRows::HasScreenshotRole).toBool(); };
+        QCOMPARE(text(0), QString());
+
+        TestRunner &runner = f.context->testRunner();
+        QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+        Q_EMIT runner.runStarted(testCase);
+        Q_EMIT runner.stepStarted(id, stepId(0));
+        Q_EMIT runner.stepPassed(id, stepId(0), std::chrono::milliseconds(millis));
+        Q_EMIT runner.stepStarted(id, stepId(1));
+        Q_EMIT runner.stepFailed(id, stepId(1), StepFailure{StepFailure::Kind::actionFailed, QStringLiteral("TAP Failed")},
+                                 std::chrono::milliseconds(5010));
+        Q_EMIT runner.stepScreenshotTaken(id, stepId(1), QStringLiteral("/tmp/shot.png"));
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(text(0), passedText);
+        QCOMPARE(text(1), QStringLiteral("Failed · 5.01 s"));
+        QCOMPARE(text(2), QString());
+        QCOMPARE((QList<bool>{shot(0), shot(1), shot(2)}), (QList<bool>{false, true, false}));
+        QCOMPARE(rows.roleNames().value(StepResultRows::ResultTextRole), QByteArray("resultText"));
+        // The list card says the same of the whole test case.
+        QCOMPARE(runStateText(*f.store().selectedTestCase()), QStringLiteral("Failed"));
+
+        // Cleared results ("Dismiss") no longer show.
+        f.store().resetStatuses();
+        QCOMPARE(text(0), QString());
+        QVERIFY(!shot(1));
+        QCOMPARE(runStateText(*f.store().selectedTestCase()), QStringLiteral("Not run"));
+    }
+    void rowsShowTheLatestRunsResults_data()
+    {
+        QTest::addColumn<qint64>("millis");
+        QTest::addColumn<QString>("passedText");
+        QTest::newRow("a second and more") << qint64(1420) << QStringLiteral("Passed · 1.42 s");
+        QTest::newRow("a tenth") << qint64(100) << QStringLiteral("Passed · 0.10 s");
+        QTest::newRow("a few milliseconds") << qint64(4) << QStringLiteral("Passed · 0.004 s");
+        QTest::newRow("no time at all") << qint64(0) << QStringLiteral("Passed · < 0.001 s");
+    }
+
+    // What a card says of a run: from the test case's status and its steps'.
+    void cardsTellTheRunState()
+    {
+        QFETCH(TevraTestCaseStatus, caseStatus);
+        QFETCH(QList<TevraTestStepStatus>, stepStatuses);
+        QFETCH(QString, expected);
+        QList<TestStep> steps;
+        for (const TevraTestStepStatus status : stepStatuses)
+            steps.append(TestStep().withStatus(status));
+        QCOMPARE(runStateText(TestCase(QStringLiteral("c"), QStringLiteral("T"), QString(), steps).withStatus(caseStatus)),
+                 expected);
+    }
+    void cardsTellTheRunState_data()
+    {
+        using C = TevraTestCaseStatus;
+        using St = TevraTestStepStatus;
+        QTest::addColumn<TevraTestCaseStatus>("caseStatus");
+        QTest::addColumn<QList<TevraTestStepStatus>>("stepStatuses");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("never run") << C::none << QList<St>{St::none, St::none} << QStringLiteral("Not run");
+        QTest::newRow("a step running") << C::running << QList<St>{St::success, St::running} << QStringLiteral("Running");
+        QTest::newRow("a step failed") << C::running << QList<St>{St::success, St::error} << QStringLiteral("Failed");
+        QTest::newRow("passed") << C::success << QList<St>{St::success, St::success} << QStringLiteral("Passed");
     }
 
     void aDropWhereTheRowWasWritesNothing()

@@ -59,6 +59,7 @@ FocusScope {
             }
             Label {
                 text: frame.title
+                textFormat: Text.PlainText
                 font.pixelSize: Theme.titleSize + 4
                 font.bold: true
                 color: Theme.ink

@@ -42,6 +42,7 @@ Rectangle {
         }
         Label {
             text: chip.text
+            textFormat: Text.PlainText
             font.pixelSize: Theme.bodySize
             font.bold: true
             color: chip.tint

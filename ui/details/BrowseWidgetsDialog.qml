@@ -116,6 +116,7 @@ DialogFrame {
                 }
                 Label {
                     text: row.type
+                    textFormat: Text.PlainText
                     font.pixelSize: Theme.bodySize
                     font.bold: row.keyUsable
                     color: Theme.ink
@@ -126,6 +127,7 @@ DialogFrame {
                 Label {
                     visible: row.key.length > 0
                     text: (row.keyUsable ? "\u2713 " : "") + row.key
+                    textFormat: Text.PlainText
                     font.pixelSize: Theme.bodySize
                     color: row.keyUsable ? Theme.primary : Theme.outline
                     elide: Text.ElideRight
@@ -135,6 +137,7 @@ DialogFrame {
                 Label {
                     visible: row.text.length > 0
                     text: "\u201C" + row.text + "\u201D"
+                    textFormat: Text.PlainText
                     font.pixelSize: Theme.bodySize
                     color: Theme.inkVariant
                     elide: Text.ElideRight

@@ -11,7 +11,12 @@ QString stepResultText(const RunResults &results, const QString &testCaseId, con
     const auto outcome = results.step(testCaseId, stepId);
     if (!outcome)
         return {};
-    const QString seconds = QString::number(double(outcome->took.count()) / 1000.0, 'f', 2) + QStringLiteral(" s");
+    // Hundredths from a tenth of a second up, thousandths below: a command
+    // answered in 4 ms reads "0.004 s", not "0.00 s".
+    const qint64 millis = outcome->took.count();
+    const QString seconds = millis == 0 ? QStringLiteral("< 0.001 s")
+                                        : QString::number(double(millis) / 1000.0, 'f', millis >= 100 ? 2 : 3)
+            + QStringLiteral(" s");
     switch (outcome->kind) {
     case StepResult::Kind::passed:
         return QStringLiteral("Passed · ") + seconds;

@@ -93,6 +93,7 @@ Rectangle {
             Label {
                 Layout.fillWidth: true
                 text: TestCaseDetails.title
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: Theme.headlineSize
                 font.bold: true

@@ -75,6 +75,7 @@ Rectangle {
             objectName: "sheetTitle"
             width: texts.width
             text: sheet.title
+            textFormat: Text.PlainText
             color: "white"
             font.pixelSize: Theme.headlineSize
             font.bold: true
@@ -87,6 +88,7 @@ Rectangle {
             objectName: "sheetMessage"
             width: texts.width
             text: sheet.message
+            textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 18
             wrapMode: Text.Wrap

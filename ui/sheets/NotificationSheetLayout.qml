@@ -62,6 +62,7 @@ Rectangle {
                 objectName: "sheetTitle"
                 Layout.fillWidth: true
                 text: sheet.title
+                textFormat: Text.PlainText
                 color: sheet.textColor
                 font.pixelSize: Theme.headlineSize
                 font.bold: true
@@ -75,6 +76,7 @@ Rectangle {
                 objectName: "sheetMessage"
                 Layout.fillWidth: true
                 text: sheet.message
+                textFormat: Text.PlainText
                 color: sheet.textColor
                 font.pixelSize: 18
                 wrapMode: Text.Wrap

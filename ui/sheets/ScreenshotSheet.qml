@@ -41,6 +41,7 @@ DialogFrame {
     Label {
         Layout.fillWidth: true
         text: sheet.message
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: Theme.failed
         font.pixelSize: 16

@@ -13,6 +13,8 @@ Rectangle {
     required property string testCaseId
     required property string title
     required property int stepCount
+    // "Not run", "Running", "Passed" or "Failed".
+    required property string runState
     property bool staggered: true
 
     signal openRequested()
@@ -28,7 +30,7 @@ Rectangle {
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: title
-    Accessible.description: stepCount + " Steps"
+    Accessible.description: stepCount + " Steps, " + runState
     Accessible.onPressAction: card.openRequested()
     Keys.onReturnPressed: card.openRequested()
     Keys.onEnterPressed: card.openRequested()
@@ -76,11 +78,32 @@ Rectangle {
         Label {
             Layout.fillWidth: true
             text: card.title
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             font.pixelSize: Theme.titleSize - 2
             font.bold: true
             color: Theme.ink
             Accessible.ignored: true
+        }
+        Rectangle {
+            objectName: "runState"
+            visible: card.runState !== "Not run"
+            radius: height / 2
+            implicitWidth: stateLabel.implicitWidth + 24
+            implicitHeight: stateLabel.implicitHeight + 10
+            color: card.runState === "Failed" ? "#FF6E6E"
+                 : card.runState === "Passed" ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.15)
+                 : Theme.primary
+            Label {
+                id: stateLabel
+                anchors.centerIn: parent
+                text: card.runState
+                font.pixelSize: Theme.bodySize - 1
+                font.bold: true
+                color: card.runState === "Failed" ? "#5A0E0E"
+                     : card.runState === "Passed" ? Theme.primary : Theme.contentOnPrimary
+                Accessible.ignored: true
+            }
         }
         RowLayout {
             spacing: 10
