@@ -363,6 +363,8 @@ def save_and_pass(app):
     app.click("Run Steps")
     wait_status(app, 1, "Passed", timeout=WAIT * 3)
     app.find("Done", timeout=WAIT * 2)
+    # The success sheet tells how long the run took.
+    app.find(match=lambda node: re.fullmatch(r"Run time: \d+\.\d\d s", node.name) is not None)
     app.click("Done")
     app.gone("Done")
     return description
@@ -429,6 +431,12 @@ def fail_and_logs(journey):
     app.click("Run Steps")
     wait_status(app, 1, "Failed", timeout=WAIT * 3)
     app.find("Test Step Failed")
+    # The failure sheet offers the app's screen at the failure.
+    app.click("View Screenshot", "push button")
+    image = app.find(role="image", match=lambda node: node.name.startswith("Screenshot of Step 1"))
+    check(image.name.endswith("400 × 800 pixels"), f"the screenshot is not the demo screen's size: {image.name}")
+    app.click("Close", "push button")
+    app.gone("Screenshot of Step 1", "dialog")
     app.click("Dismiss")
     app.gone("Test Step Failed")
 
