@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -25,9 +26,10 @@
 #include "core/SettingHolders.h"
 #include "core/SettingsStore.h"
 #include "logging/LogStore.h"
-#include "model/DisplayText.h"
 #include "model/Enums.h"
 #include "model/Identifiers.h"
+#include "runner/HtmlReport.h"
+#include "runner/RunResults.h"
 #include "runner/TestRunner.h"
 #include "store/SavedTestCases.h"
 #include "store/TestCaseFiles.h"
@@ -36,18 +38,14 @@ namespace tevra::cli {
 
 namespace {
 
-// "tap on button (login_button)", in the words of the run's log lines.
-QString stepName(const TestStep &step)
-{
-    QString name = nameOf(step.action()) + QStringLiteral(" on ") + nameOf(step.elementType());
-    if (step.subject())
-        name += QStringLiteral(" (") + subjectText(step.subject()) + QLatin1Char(')');
-    return name;
-}
-
 double secondsSince(const QElapsedTimer &timer)
 {
     return timer.isValid() ? double(timer.nsecsElapsed()) / 1e9 : 0.0;
+}
+
+double secondsOf(std::chrono::milliseconds took)
+{
+    return double(took.count()) / 1000.0;
 }
 
 QString describeFailure(const std::exception &failure)
@@ -207,9 +205,6 @@ QCoro::Task<CaseResult> CommandLineRun::runOne(const Input &input)
 
     QElapsedTimer caseTimer;
     caseTimer.start();
-    // A step's time in the report runs from the moment it is marked running,
-    // its pause before it included.
-    QElapsedTimer stepTimer;
     int failedAt = -1;
     // Connections that end with this test case.
     QObject scope;
@@ -217,7 +212,6 @@ QCoro::Task<CaseResult> CommandLineRun::runOne(const Input &input)
         const int index = positionOf(caseId, stepId);
         if (index < 0)
             return;
-        stepTimer.start();
         m_progress.stepStarted(index + 1, total, result.steps[index].name);
     });
     QObject::connect(&runner, &TestRunner::stepSkipped, &scope, [&](const QString &caseId, const QString &stepId) {
@@ -230,27 +224,36 @@ QCoro::Task<CaseResult> CommandLineRun::runOne(const Input &input)
         m_progress.stepEnded(index + 1, total, step);
     });
     QObject::connect(&runner, &TestRunner::stepPassed, &scope,
-                     [&](const QString &caseId, const QString &stepId) {
+                     [&](const QString &caseId, const QString &stepId, std::chrono::milliseconds took) {
                          const int index = positionOf(caseId, stepId);
                          if (index < 0)
                              return;
                          StepResult &step = result.steps[index];
                          step.kind = StepResult::Kind::passed;
-                         step.seconds = secondsSince(stepTimer);
+                         step.seconds = secondsOf(took);
                          step.message.clear();
                          m_progress.stepEnded(index + 1, total, step);
                      });
     QObject::connect(&runner, &TestRunner::stepFailed, &scope,
-                     [&](const QString &caseId, const QString &stepId, const StepFailure &failure) {
+                     [&](const QString &caseId, const QString &stepId, const StepFailure &failure,
+                         std::chrono::milliseconds took) {
                          const int index = positionOf(caseId, stepId);
                          if (index < 0)
                              return;
                          StepResult &step = result.steps[index];
                          step.kind = StepResult::Kind::failed;
-                         step.seconds = secondsSince(stepTimer);
+                         step.seconds = secondsOf(took);
                          step.message = failure.text;
                          failedAt = index;
                          m_progress.stepEnded(index + 1, total, step);
+                     });
+    // Comes after the step's failure, which is the step reported last.
+    QObject::connect(&runner, &TestRunner::stepScreenshotTaken, &scope,
+                     [&](const QString &caseId, const QString &stepId, const QString &path) {
+                         if (caseId != testCase.testCaseId() || failedAt < 0 || steps[failedAt].stepId() != stepId)
+                             return;
+                         result.steps[failedAt].screenshot = path;
+                         m_progress.stepScreenshot(path);
                      });
 
     QPointer<CommandLineRun> self(this);
@@ -330,6 +333,14 @@ QCoro::Task<int> CommandLineRun::run()
             cannotRun = true;
         }
     }
+    if (m_options.htmlFile) {
+        try {
+            writeHtmlReport(*m_options.htmlFile, results, QDateTime::currentDateTime());
+        } catch (const std::exception &failure) {
+            error(describeFailure(failure));
+            cannotRun = true;
+        }
+    }
     if (cannotRun)
         co_return kCannotRun;
     const bool allPassed =
@@ -364,7 +375,7 @@ int runFromCommandLine(const RunOptions &options)
 
     int status = kCannotRun;
     {
-        RunnerParts parts(scratch.filePath(QStringLiteral("preferences.ini")));
+        RunnerParts parts(scratch.filePath(QStringLiteral("preferences.ini")), options.screenshotFolder);
 
         const auto logLine = [verbose = options.verbose, writeError](const QString &line) {
             if (verbose)

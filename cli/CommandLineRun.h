@@ -30,8 +30,9 @@ enum ExitStatus : int {
 
 // One run of tevra-run on the parts the caller built: reads the test
 // cases, connects to the target app (launching it in auto mode), runs each
-// test case with the app's runner, reports every step, writes the JUnit
-// report and stops what it started.
+// test case with the app's runner, reports every step (a failed one with a
+// screenshot of the app when the parts take them), writes the JUnit and
+// HTML reports asked for and stops what it started.
 class CommandLineRun : public QObject {
     Q_OBJECT
 public:

@@ -87,6 +87,11 @@ void Progress::stepEnded(int number, int total, const StepResult &result)
     }
 }
 
+void Progress::stepScreenshot(const QString &path)
+{
+    line(QStringLiteral("        screenshot: ") + path);
+}
+
 void Progress::caseEnded(const CaseResult &result)
 {
     if (result.error) {

@@ -23,6 +23,8 @@ public:
     void caseStarted(const QString &title, int stepCount);
     void stepStarted(int number, int total, const QString &name);
     void stepEnded(int number, int total, const StepResult &result);
+    // The screenshot taken after the step reported last failed.
+    void stepScreenshot(const QString &path);
     void caseEnded(const CaseResult &result);
     void summary(const QList<CaseResult> &results);
 

@@ -2,8 +2,11 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 
 #include <cmath>
+#include <utility>
 
 namespace tevra::cli {
 
@@ -22,6 +25,11 @@ struct Options {
                                    QStringLiteral("SECONDS")};
     QCommandLineOption junit{QStringLiteral("junit"), QStringLiteral("Write a JUnit XML report to FILE."),
                              QStringLiteral("FILE")};
+    QCommandLineOption html{QStringLiteral("html"), QStringLiteral("Write an HTML report to FILE."),
+                            QStringLiteral("FILE")};
+    QCommandLineOption screenshots{QStringLiteral("screenshots"),
+                                   QStringLiteral("Keep the screenshots of failed steps in DIR."),
+                                   QStringLiteral("DIR")};
     QCommandLineOption stored{QStringLiteral("stored"), QStringLiteral("Run the test case the app keeps under TITLE."),
                               QStringLiteral("TITLE")};
     QCommandLineOption settings{QStringLiteral("settings"),
@@ -34,7 +42,8 @@ struct Options {
 
     void addTo(QCommandLineParser &parser) const
     {
-        parser.addOptions({url, sdk, device, project, stepTimeout, junit, stored, settings, verbose, help, version});
+        parser.addOptions({url, sdk, device, project, stepTimeout, junit, html, screenshots, stored, settings, verbose,
+                           help, version});
     }
 };
 
@@ -55,6 +64,16 @@ std::optional<QString> valueOf(const QCommandLineParser &parser, const QCommandL
 }
 
 } // namespace
+
+QString defaultScreenshotFolder(const QString &reportFile)
+{
+    const QFileInfo report(reportFile);
+    const QString name = report.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    // A leading dot starts a hidden file's name, not an extension.
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    return QDir::cleanPath(report.path() + QLatin1Char('/') + stem + QStringLiteral("-screenshots"));
+}
 
 ParsedArguments parseArguments(const QStringList &arguments)
 {
@@ -81,6 +100,8 @@ ParsedArguments parseArguments(const QStringList &arguments)
     run.device = valueOf(parser, options.device);
     run.project = valueOf(parser, options.project);
     run.junitFile = valueOf(parser, options.junit);
+    run.htmlFile = valueOf(parser, options.html);
+    run.screenshotFolder = valueOf(parser, options.screenshots);
     run.settingsFile = valueOf(parser, options.settings);
     run.storedTitles = parser.values(options.stored);
     run.files = parser.positionalArguments();
@@ -115,6 +136,17 @@ ParsedArguments parseArguments(const QStringList &arguments)
                                   .arg(*timeout));
         run.stepTimeout = std::chrono::milliseconds(std::llround(seconds * 1000.0));
     }
+    for (const auto &[given, option] : {std::pair{run.junitFile, "--junit"}, std::pair{run.htmlFile, "--html"},
+                                        std::pair{run.screenshotFolder, "--screenshots"}}) {
+        if (given && given->isEmpty())
+            return usageError(QStringLiteral("%1 is empty").arg(QLatin1String(option)));
+    }
+    if (!run.screenshotFolder) {
+        if (run.junitFile)
+            run.screenshotFolder = defaultScreenshotFolder(*run.junitFile);
+        else if (run.htmlFile)
+            run.screenshotFolder = defaultScreenshotFolder(*run.htmlFile);
+    }
     if (run.settingsFile && run.storedTitles.isEmpty())
         return usageError(QStringLiteral("--settings is only read for --stored test cases"));
     if (run.files.isEmpty() && run.storedTitles.isEmpty())
@@ -128,7 +160,8 @@ QString helpText()
 {
     return QStringLiteral(
         "Usage: tevra-run [--url VM_SERVICE_URL | --sdk DIR --device ID --project DIR]\n"
-        "                 [--step-timeout SECONDS] [--junit FILE] [--stored TITLE]... [FILE.json]...\n"
+        "                 [--step-timeout SECONDS] [--junit FILE] [--html FILE]\n"
+        "                 [--screenshots DIR] [--stored TITLE]... [FILE.json]...\n"
         "\n"
         "Runs TevraTests test cases against a Flutter app without a window, with the\n"
         "same commands, pauses and log texts as the app, and reports each step.\n"
@@ -150,13 +183,23 @@ QString helpText()
         "  --step-timeout SECONDS fail a step whose command gets no reply in time;\n"
         "                         the run goes on with the next test case\n"
         "  --junit FILE           write a JUnit XML report: a test suite per test case,\n"
-        "                         a test case per step\n"
+        "                         a test case per step; a failed step's screenshot\n"
+        "                         is attached as [[ATTACHMENT|/path/to.png]]\n"
+        "  --html FILE            write an HTML report for people, one file with the\n"
+        "                         screenshots of failed steps inside\n"
+        "  --screenshots DIR      keep a screenshot of the app for each failed step in\n"
+        "                         DIR; without it they go beside the report (--junit,\n"
+        "                         else --html) in a folder named after it: --junit\n"
+        "                         out/results.xml keeps them in\n"
+        "                         out/results-screenshots/; with no report either,\n"
+        "                         none are taken\n"
         "  -v, --verbose          print the app's log lines on standard error\n"
         "  -h, --help             show this help\n"
         "  --version              show the version\n"
         "\n"
         "Exit status: 0 when every test case passed, 1 when any failed, 2 for bad\n"
-        "usage, a test case that cannot be read, or no connection to the app.\n");
+        "usage, a test case that cannot be read, no connection to the app, or a\n"
+        "report that cannot be written.\n");
 }
 
 } // namespace tevra::cli

@@ -20,6 +20,11 @@ struct RunOptions {
 
     std::optional<std::chrono::milliseconds> stepTimeout;
     std::optional<QString> junitFile;
+    std::optional<QString> htmlFile;
+    // Where the screenshot of a failed step goes: the --screenshots folder,
+    // else defaultScreenshotFolder() of the report named; none without
+    // either, and then no screenshots are taken.
+    std::optional<QString> screenshotFolder;
     // Test cases the app keeps, by title, read from the app's preferences
     // (or the given preferences file).
     QStringList storedTitles;
@@ -37,6 +42,11 @@ struct ParsedArguments {
     // For usageError: one line naming what is wrong.
     QString error;
 };
+
+// The folder beside a report file that holds its screenshots when
+// --screenshots is not given: the file's path without its last extension,
+// and "-screenshots" ("out/results.xml" gives "out/results-screenshots").
+QString defaultScreenshotFolder(const QString &reportFile);
 
 // `arguments` as main() gets them, the program name first.
 ParsedArguments parseArguments(const QStringList &arguments);

@@ -2,6 +2,8 @@
 // demo-target (started here, or launched through the demo SDK).
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -15,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/RunOptions.h"
 #include "core/SettingsStore.h"
 #include "runner/JUnitReport.h"
 #include "runner/RunnerFixture.h"
@@ -37,6 +40,7 @@ struct JUnitCase {
     double time = -1;
     QString outcome; // "passed", "failure", "skipped", "error"
     QString message;
+    QString systemOut;
 };
 
 struct JUnitSuite {
@@ -44,6 +48,12 @@ struct JUnitSuite {
     QMap<QString, int> counts; // tests, failures, errors, skipped
     QList<JUnitCase> cases;
 };
+
+// The PNG files in `folder`, by name.
+QStringList pngFilesIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+}
 
 QList<JUnitSuite> readJUnit(const QString &path)
 {
@@ -73,6 +83,8 @@ QList<JUnitSuite> readJUnit(const QString &path)
                    || xml.name() == QLatin1String("error")) {
             suites.last().cases.last().outcome = xml.name().toString();
             suites.last().cases.last().message = attributes.value(QLatin1String("message")).toString();
+        } else if (xml.name() == QLatin1String("system-out") && !suites.isEmpty() && !suites.last().cases.isEmpty()) {
+            suites.last().cases.last().systemOut = xml.readElementText();
         }
     }
     if (xml.hasError())
@@ -145,6 +157,16 @@ private:
                           stepFrom("d", findText(QStringLiteral("title_text")))});
     }
 
+    // A folder of its own for the current data row.
+    QString rowFolder(const QString &prefix)
+    {
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+        const QString folder = m_dir.filePath(prefix + QLatin1Char('-') + tag);
+        if (!QDir().mkpath(folder))
+            qFatal("cannot make %s", qPrintable(folder));
+        return folder;
+    }
+
     static QStringList lines(const QString &text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 
 private Q_SLOTS:
@@ -196,8 +218,10 @@ private Q_SLOTS:
         QCOMPARE(suites[1].name, QStringLiteral("Shop opens"));
         QCOMPARE(suites[1].cases.size(), 1);
         QCOMPARE(suites[1].cases[0].outcome, QStringLiteral("passed"));
-        // The step's own pause before it is part of its time.
-        QVERIFY(suites[1].cases[0].time >= 1.0);
+        // A step's time is its command's alone: with the runner's 1 s pause
+        // before the step counted, it could not be under a second. (A find
+        // on loopback that took a second by itself would fail this too.)
+        QVERIFY2(suites[1].cases[0].time < 1.0, qPrintable(QString::number(suites[1].cases[0].time)));
 
         const JUnitSuite &checkout = suites[2];
         QCOMPARE(checkout.name, QStringLiteral("Checkout"));
@@ -333,6 +357,164 @@ private Q_SLOTS:
         QCOMPARE(suites[1].cases[0].outcome, QStringLiteral("passed"));
     }
 
+    // A failed step leaves a screenshot of the app: in the folder named, or
+    // beside the report; the progress line, the JUnit attachment and the
+    // HTML page all give that one file.
+    void screenshotOfFailedStep_data()
+    {
+        QTest::addColumn<bool>("junit");
+        QTest::addColumn<bool>("html");
+        QTest::addColumn<bool>("namedFolder");
+        QTest::addColumn<QString>("expectedFolder");
+        QTest::newRow("--screenshots DIR") << true << false << true << QStringLiteral("shots");
+        QTest::newRow("beside the JUnit report") << true << true << false << QStringLiteral("results-screenshots");
+        QTest::newRow("beside the HTML report") << false << true << false << QStringLiteral("report-screenshots");
+    }
+
+    void screenshotOfFailedStep()
+    {
+        QFETCH(bool, junit);
+        QFETCH(bool, html);
+        QFETCH(bool, namedFolder);
+        QFETCH(QString, expectedFolder);
+        const QString where = rowFolder(QStringLiteral("shots"));
+        const QString junitFile = where + QStringLiteral("/results.xml");
+        const QString htmlFile = where + QStringLiteral("/report.html");
+        const QString folder = where + QLatin1Char('/') + expectedFolder;
+
+        DemoTarget target;
+        QStringList arguments{QStringLiteral("--url"), target.httpUri()};
+        if (junit)
+            arguments << QStringLiteral("--junit") << junitFile;
+        if (html)
+            arguments << QStringLiteral("--html") << htmlFile;
+        if (namedFolder)
+            arguments << QStringLiteral("--screenshots") << folder;
+        arguments << passingCase() << failingCase();
+        const ToolRun run = runTool(arguments);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, QString());
+
+        // One picture, of the failed step, in the expected folder.
+        const QStringList pngs = pngFilesIn(folder);
+        QCOMPARE(pngs.size(), 1);
+        const QString path = QFileInfo(QDir(folder).filePath(pngs[0])).absoluteFilePath();
+        QVERIFY2(pngs[0].contains(QStringLiteral("Checkout")) && pngs[0].endsWith(QStringLiteral("-step-3.png")),
+                 qPrintable(pngs[0]));
+        QImage image;
+        QVERIFY2(image.load(path, "PNG"), qPrintable(path));
+        QCOMPARE(image.size(), QSize(400, 800)); // demo-target's screen
+        QVERIFY2(run.out.contains(QStringLiteral("        Engine Error: TAP Failed: ")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("\n        screenshot: ") + path + QLatin1Char('\n')),
+                 qPrintable(run.out));
+
+        if (junit) {
+            const QList<JUnitSuite> suites = readJUnit(junitFile);
+            QCOMPARE(suites.size(), 2);
+            QCOMPARE(suites[0].cases[0].systemOut, QString());
+            const JUnitSuite &checkout = suites[1];
+            QCOMPARE(checkout.cases[2].outcome, QStringLiteral("failure"));
+            QCOMPARE(checkout.cases[2].systemOut, QStringLiteral("[[ATTACHMENT|") + path + QStringLiteral("]]"));
+            for (int i : {0, 1, 3})
+                QCOMPARE(checkout.cases[i].systemOut, QString());
+        }
+        if (html) {
+            QFile page(htmlFile);
+            QVERIFY(page.open(QIODevice::ReadOnly));
+            const QByteArray text = page.readAll();
+            QVERIFY(text.contains("Checkout"));
+            QVERIFY(text.contains("Shop opens"));
+            QFile png(path);
+            QVERIFY(png.open(QIODevice::ReadOnly));
+            QVERIFY2(text.contains("data:image/png;base64," + png.readAll().toBase64() + '"'),
+                     "the page does not hold the screenshot's file");
+        }
+    }
+
+    // Runs that leave no screenshot: nothing failed, the app could give
+    // none (its step fails as before), or nothing asked for them.
+    void noScreenshot_data()
+    {
+        QTest::addColumn<QStringList>("targetArguments");
+        QTest::addColumn<bool>("withFailure");
+        QTest::addColumn<bool>("junit");
+        QTest::addColumn<int>("status");
+        QTest::newRow("every step passed") << QStringList() << false << true << 0;
+        QTest::newRow("the app gives none")
+            << QStringList{QStringLiteral("--screenshots"), QStringLiteral("none")} << true << true << 1;
+        QTest::newRow("no report, no --screenshots") << QStringList() << true << false << 1;
+    }
+
+    void noScreenshot()
+    {
+        QFETCH(QStringList, targetArguments);
+        QFETCH(bool, withFailure);
+        QFETCH(bool, junit);
+        QFETCH(int, status);
+        const QString where = rowFolder(QStringLiteral("none"));
+        const QString junitFile = where + QStringLiteral("/results.xml");
+
+        DemoTarget target(targetArguments);
+        QStringList arguments{QStringLiteral("--url"), target.httpUri()};
+        if (junit)
+            arguments << QStringLiteral("--junit") << junitFile;
+        arguments << (withFailure ? failingCase() : passingCase());
+        const ToolRun run = runTool(arguments);
+        QCOMPARE(run.exitCode, status);
+        QCOMPARE(run.err, QString());
+        QVERIFY2(!run.out.contains(QStringLiteral("screenshot:")), qPrintable(run.out));
+        if (withFailure)
+            QVERIFY2(run.out.contains(QStringLiteral("        Engine Error: TAP Failed: ")), qPrintable(run.out));
+        // The folder is made for the first screenshot only.
+        QVERIFY(!QFileInfo::exists(where + QStringLiteral("/results-screenshots")));
+        if (junit) {
+            for (const JUnitSuite &suite : readJUnit(junitFile)) {
+                for (const JUnitCase &step : suite.cases)
+                    QCOMPARE(step.systemOut, QString());
+            }
+        }
+    }
+
+    // A report that cannot be written: one line naming it, exit status 2,
+    // though every test case passed.
+    void unwritableReport_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("JUnit") << QStringLiteral("--junit");
+        QTest::newRow("HTML") << QStringLiteral("--html");
+    }
+
+    void unwritableReport()
+    {
+        QFETCH(QString, option);
+        const QString report = m_dir.filePath(QStringLiteral("no-such-folder/report"));
+        DemoTarget target;
+        const ToolRun run = runTool({QStringLiteral("--url"), target.httpUri(), option, report, passingCase()});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.out.contains(QStringLiteral("PASSED  \"Shop opens\"")), qPrintable(run.out));
+        const QStringList errors = lines(run.err);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].startsWith(QStringLiteral("tevra-run: ")) && errors[0].contains(report), qPrintable(errors[0]));
+    }
+
+    void defaultScreenshotFolder_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("extension dropped") << QStringLiteral("/ci/out/results.xml") << QStringLiteral("/ci/out/results-screenshots");
+        QTest::newRow("only the last extension") << QStringLiteral("/ci/e2e.results.xml") << QStringLiteral("/ci/e2e.results-screenshots");
+        QTest::newRow("dot in a folder's name") << QStringLiteral("/ci/v1.2/report") << QStringLiteral("/ci/v1.2/report-screenshots");
+        QTest::newRow("hidden file") << QStringLiteral("/ci/.report") << QStringLiteral("/ci/.report-screenshots");
+        QTest::newRow("relative") << QStringLiteral("results.xml") << QStringLiteral("results-screenshots");
+    }
+
+    void defaultScreenshotFolder()
+    {
+        QFETCH(QString, report);
+        QFETCH(QString, folder);
+        QCOMPARE(cli::defaultScreenshotFolder(report), folder);
+    }
+
     // Nothing listens at the address: one line naming it (without its code),
     // exit status 2, and a report that says nothing ran.
     void refusedAddress()
@@ -365,6 +547,8 @@ private Q_SLOTS:
                                                  << QStringLiteral("--step-timeout needs a number");
         QTest::newRow("time limit zero") << QStringList{QStringLiteral("--url"), QStringLiteral("ws://x/ws"), QStringLiteral("--step-timeout"), QStringLiteral("0"), file}
                                          << QStringLiteral("--step-timeout needs a number");
+        QTest::newRow("empty screenshot folder") << QStringList{QStringLiteral("--url"), QStringLiteral("ws://x/ws"), QStringLiteral("--screenshots="), file}
+                                                 << QStringLiteral("--screenshots is empty");
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--url"), QStringLiteral("ws://x/ws"), QStringLiteral("--fast"), file}
                                         << QStringLiteral("Unknown option 'fast'");
     }
