@@ -1,6 +1,7 @@
 // The readers of Flutter's widget inspector answers.
 #include <string_view>
 
+#include "connection/AppScreenshots.h"
 #include "connection/InspectorAnswers.h"
 #include "fuzz/FuzzTargets.h"
 #include "model/JsonText.h"
@@ -115,6 +116,18 @@ void readAll(const ordered_json &answer)
     try {
         readTextData(answer);
     } catch (const InspectorFormatError &) {
+    }
+    if (const auto size = readLayoutSize(answer); size && !(size->first > 0 && size->second > 0))
+        violated("a layout size that is not positive");
+    // A screenshot answer: the inspector's result text, or the VM's object.
+    for (const ordered_json *image : {&answer, answer.is_object() && answer.contains("screenshot") ? &answer["screenshot"] : &answer}) {
+        try {
+            const AppScreenshot shot = decodeScreenshot(*image);
+            if (shot.width <= 0 || shot.height <= 0 || !shot.png.startsWith("\x89PNG\r\n\x1a\n")
+                || shot.png.size() > kMaxScreenshotBytes)
+                violated("a screenshot was taken in that is no PNG");
+        } catch (const ScreenshotError &) {
+        }
     }
 }
 
