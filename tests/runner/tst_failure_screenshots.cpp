@@ -79,6 +79,16 @@ class FailureScreenshotsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A capture the limit cut short is still waiting for its answer when the
+    // test's program goes; it ends once the events of its going are handled.
+    void cleanup()
+    {
+        for (int round = 0; round < 5; ++round) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
+
     // A failed step gets one screenshot of the app's whole screen, written
     // into the run's folder and named in the log; a passing run gets none.
     void aFailedStepGetsOneScreenshotAndAPassingRunNone()
