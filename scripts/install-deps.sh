@@ -15,7 +15,7 @@ packages=(
   qt6-svg-dev fonts-material-design-icons-iconfont fonts-lato
   fonts-dejavu-core
   xvfb xauth dbus at-spi2-core xdotool python3-pyatspi python3-xlib imagemagick
-  dpkg-dev fakeroot file lintian desktop-file-utils appstream
+  dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()
