@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QQmlError>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -66,6 +67,10 @@ void configureApplication(QCoreApplication &application)
     application.setOrganizationName(QStringLiteral("TevraTests"));
     application.setApplicationName(QStringLiteral("TevraTests"));
     application.setApplicationVersion(QString::fromLatin1(build::kVersion));
+    // The desktop entry's id: on Wayland the window's app id, which names
+    // the entry's icon and name in the shell.
+    if (auto *gui = qobject_cast<QGuiApplication *>(&application))
+        gui->setDesktopFileName(QStringLiteral("dev.tevratests.TevraTests"));
 }
 
 namespace {
