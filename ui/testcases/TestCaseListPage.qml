@@ -40,16 +40,24 @@ Rectangle {
                 text: TestCaseListScreen.testCaseCount + " Test Cases"
             }
             Item { Layout.fillWidth: true }
-            Label {
-                objectName: "runAllProgress"
-                visible: TestCaseListScreen.isRunningAll
-                text: TestCaseListScreen.runAllProgress
-                color: Theme.ink
-                font.pixelSize: 16
-                elide: Text.ElideRight
-                Layout.maximumWidth: 320
-                Accessible.name: text
+            AppButton {
+                text: "Import Test Case"
+                glyph: "file_upload"
+                outlined: true
+                onClicked: TestCaseListScreen.importTestCase()
             }
+            AppButton {
+                text: "Add Test Case"
+                glyph: "add"
+                enabled: TestCaseListScreen.canAddTestCase
+                onClicked: TestCaseListScreen.addTestCase()
+            }
+        }
+
+        // Runs of every test case and their report.
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 14
             AppButton {
                 visible: !TestCaseListScreen.isRunningAll
                 text: "Run All"
@@ -63,6 +71,16 @@ Rectangle {
                 glyph: "stop"
                 onClicked: TestCaseListScreen.stopRunAll()
             }
+            Label {
+                objectName: "runAllProgress"
+                visible: TestCaseListScreen.isRunningAll
+                text: TestCaseListScreen.runAllProgress
+                color: Theme.ink
+                font.pixelSize: 16
+                elide: Text.ElideRight
+                Layout.maximumWidth: 320
+                Accessible.name: text
+            }
             AppButton {
                 visible: TestCaseListScreen.canExportReport
                 text: "Export Report"
@@ -70,18 +88,7 @@ Rectangle {
                 outlined: true
                 onClicked: TestCaseListScreen.exportReport()
             }
-            AppButton {
-                text: "Import Test Case"
-                glyph: "file_upload"
-                outlined: true
-                onClicked: TestCaseListScreen.importTestCase()
-            }
-            AppButton {
-                text: "Add Test Case"
-                glyph: "add"
-                enabled: TestCaseListScreen.canAddTestCase
-                onClicked: TestCaseListScreen.addTestCase()
-            }
+            Item { Layout.fillWidth: true }
         }
 
         Rectangle {
