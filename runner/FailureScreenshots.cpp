@@ -190,13 +190,13 @@ QCoro::Task<std::optional<QString>> FailureScreenshots::take(QString testCaseTit
     if (shot) {
         try {
             const QString path = m_folder.write(shot->png, testCaseTitle, stepNumber);
-            m_logs.addEntry(errorEntry(QStringLiteral("Screenshot of step %1: %2").arg(stepNumber).arg(path)));
+            m_logs.addEntry(stepEntry(QStringLiteral("Screenshot of step %1: %2").arg(stepNumber).arg(path)));
             co_return path;
         } catch (...) {
             *reason = currentErrorText();
         }
     }
-    m_logs.addEntry(errorEntry(QStringLiteral("No screenshot of step %1: %2").arg(stepNumber).arg(*reason)));
+    m_logs.addEntry(stepEntry(QStringLiteral("No screenshot of step %1: %2").arg(stepNumber).arg(*reason)));
     co_return std::nullopt;
 }
 

@@ -95,6 +95,46 @@ QString redactHome(QString text, const QString &homePath)
     return text;
 }
 
+// An absolute path ("/home/alice/x.json", "~/x.json", "C:\\Users\\x.json",
+// "file:///tmp/x.json") standing on its own, that is after a space, a quote,
+// a bracket, "=", "," or ";": the separators inside a URL ("ws://host/x") or
+// a relative path ("a/b") do not start one.
+const QRegularExpression &localPathPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"((?:^|(?<=[\s"'`(\[{<=,;]))(?:file://)?(?:~|[A-Za-z]:)?(?:[/\\][^\s/\\"'`<>|:*?,;()\[\]{}]+)+[/\\]?)"));
+    return pattern;
+}
+
+// Each local path becomes its file name: what the path says of the user's
+// folders stays on the machine, what the file was stays readable.
+//   "Cannot read /home/alice/tests/login.json." -> "Cannot read login.json."
+QString reduceLocalPaths(const QString &text)
+{
+    QString result;
+    qsizetype copied = 0;
+    auto matches = localPathPattern().globalMatch(text);
+    while (matches.hasNext()) {
+        const auto match = matches.next();
+        QStringView path = match.capturedView(0);
+        while (path.endsWith(u'/') || path.endsWith(u'\\'))
+            path.chop(1);
+        qsizetype nameStart = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
+        QStringView name = path.mid(nameStart);
+        // A full stop after the path ends the sentence, not the name.
+        qsizetype kept = name.size();
+        while (kept > 0 && name[kept - 1] == u'.')
+            --kept;
+        result += QStringView(text).mid(copied, match.capturedStart(0) - copied);
+        result += name.left(kept);
+        copied = kept < name.size() ? match.capturedStart(0) + nameStart + kept : match.capturedEnd(0);
+    }
+    if (copied == 0)
+        return text;
+    result += QStringView(text).mid(copied);
+    return result;
+}
+
 } // namespace
 
 QString redactForTelemetry(const QString &text)
@@ -106,7 +146,7 @@ QString redactForTelemetry(const QString &text, const QString &homePath)
 {
     if (text.isEmpty())
         return text;
-    return redactVmServiceUris(redactHome(text, homePath));
+    return reduceLocalPaths(redactVmServiceUris(redactHome(text, homePath)));
 }
 
 } // namespace tevra

@@ -16,6 +16,7 @@
 #include "connection/ConnectionFixtures.h"
 #include "connection/JsonRpcClient.h"
 #include "connection/VmServiceSession.h"
+#include "logging/LogEntry.h"
 #include "model/StepBuilder.h"
 #include "runner/RunProgress.h"
 #include "runner/TestRunner.h"
@@ -101,8 +102,20 @@ struct RunnerFixture : ConnectionFixture {
     }
     static bool isScreenshotLine(const QString &line)
     {
-        return line.startsWith(QLatin1String("TEVRA_ERROR | Screenshot of step "))
-            || line.startsWith(QLatin1String("TEVRA_ERROR | No screenshot of step "));
+        return line.startsWith(QLatin1String("TEVRA_STEP | Screenshot of step "))
+            || line.startsWith(QLatin1String("TEVRA_STEP | No screenshot of step "));
+    }
+    // The error-level entries since markLog(), as "title | message": what the
+    // Logs screen's error filter shows and what telemetry is handed.
+    QStringList errorLines()
+    {
+        QStringList lines;
+        const auto &history = context->logStore().history();
+        for (auto it = history.begin() + m_logMark; it != history.end(); ++it) {
+            if (it->effectiveLevel() == LogLevel::error)
+                lines << it->title + QStringLiteral(" | ") + it->message.value_or(QStringLiteral("null"));
+        }
+        return lines;
     }
 
     // The sheets open now, bottom first, as "component: title: message".

@@ -113,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(shots[0][0].toString(), QStringLiteral("case-1"));
         QCOMPARE(shots[0][1].toString(), QStringLiteral("s2"));
         const QString path = shots[0][2].toString();
-        QCOMPARE(f.screenshotLines(), QStringList{QStringLiteral("TEVRA_ERROR | Screenshot of step 2: ") + path});
+        QCOMPARE(f.screenshotLines(), QStringList{QStringLiteral("TEVRA_STEP | Screenshot of step 2: ") + path});
         QVERIFY2(path.startsWith(f.settings.dataFolder() + QStringLiteral("/screenshots/run-")), qPrintable(path));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -121,8 +121,14 @@ private Q_SLOTS:
         // The demo screen at one pixel per logical pixel.
         QCOMPARE(png.width, 400);
         QCOMPARE(png.height, 800);
-        // The failure itself reads as it did.
+        // The failure itself reads as it did, and its error entries are the
+        // failure's two alone: the screenshot's entry names a local file,
+        // which no error entry (and so no analytics event) may carry.
         QCOMPARE(f.logLines().filter(QStringLiteral("Test execution failed at step 2")).size(), 1);
+        const QString failure = QStringLiteral("Engine Error: FIND Failed: \"offscreen_banner\" is not visible");
+        QCOMPARE(f.errorLines(),
+                 (QStringList{QStringLiteral("TEVRA_ERROR | Test execution failed at step 2: ") + failure,
+                              QStringLiteral("error | ") + failure}));
     }
     void aFailedStepGetsOneScreenshotAndAPassingRunNone_data()
     {
@@ -161,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(shots.size(), 0);
         const QStringList lines = f.screenshotLines();
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines[0].startsWith(QStringLiteral("TEVRA_ERROR | No screenshot of step 2: ") + reason), qPrintable(lines[0]));
+        QVERIFY2(lines[0].startsWith(QStringLiteral("TEVRA_STEP | No screenshot of step 2: ") + reason), qPrintable(lines[0]));
         QCOMPARE(failures.size(), 1);
         QCOMPARE(failures[0].text, QStringLiteral("Engine Error: FIND Failed: \"offscreen_banner\" is not visible"));
         QCOMPARE(outcome, std::optional(TestRunner::Outcome::failed));

@@ -184,6 +184,22 @@ private slots:
                  instanceId);
     }
 
+    // An error entry that names a local file (an import or export failure,
+    // say) reaches the collector with the file's name alone.
+    void aLocalPathLeavesOnlyItsFileName()
+    {
+        auto client = enabledClient();
+        const QString folder = QDir::homePath() + QStringLiteral("/acme-secret/e2e");
+        log(*client, QStringLiteral("Failed to export test cases: Cannot write ") + folder + QStringLiteral("/login.json"));
+
+        QTRY_COMPARE(m_server->requests().size(), 1);
+        const auto &request = m_server->requests().first();
+        QCOMPARE(QString::fromStdString(bodyOf(request).at("events").dump()),
+                 QStringLiteral(R"([{"name":"app_error","params":{"level":"LogLevel.error",)"
+                                R"("message":"Failed to export test cases: Cannot write login.json"}}])"));
+        QVERIFY(!request.body.contains("acme-secret"));
+    }
+
     void collectorAnswerDecidesTheEventsFate_data()
     {
         QTest::addColumn<int>("status");
