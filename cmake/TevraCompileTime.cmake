@@ -34,6 +34,16 @@ endfunction()
 # Lets a target that links only TevraLogic use its precompiled header.
 function(tevra_reuse_logic_headers target)
   target_precompile_headers(${target} REUSE_FROM TevraLogic)
+  tevra_moc_unit_without_pch(${target})
+endfunction()
+
+# AUTOMOC gives every target one more translation unit, mocs_compilation.cpp:
+# the moc output of its headers, and nothing at all where a test includes its
+# own .moc file. Loading a precompiled header of some 200 MB costs that unit
+# far more than the headers its moc output includes, so it goes without.
+function(tevra_moc_unit_without_pch target)
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # Gives App its precompiled header.
@@ -44,6 +54,7 @@ endfunction()
 # Lets a target that links App use App's precompiled header.
 function(tevra_reuse_app_headers target)
   target_precompile_headers(${target} REUSE_FROM App)
+  tevra_moc_unit_without_pch(${target})
 endfunction()
 
 # Folds a target's own sources into a few translation units. Generated
@@ -81,12 +92,56 @@ function(tevra_generated_sources_apart_now target)
     return()
   endif()
   get_target_property(sources ${target} SOURCES)
+  set(qml_units)
   foreach(source IN LISTS sources)
     get_filename_component(path ${source} ABSOLUTE)
     cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${path}" NORMALIZE generated)
     if(generated)
       set_source_files_properties(${source} PROPERTIES
         SKIP_UNITY_BUILD_INCLUSION ON COMPILE_OPTIONS -w)
+      if(path MATCHES "/\\.rcc/qmlcache/.+_qml\\.cpp$")
+        list(APPEND qml_units ${path})
+      endif()
     endif()
   endforeach()
+  tevra_batch_qml_units(${target} ${qml_units})
+endfunction()
+
+# The QML compiler writes one unit per QML file, each in a namespace of its
+# own; most of their cost is loading the precompiled header, so in a unity
+# build they are compiled a dozen to a translation unit too (batches of ours,
+# apart from our code and, like every generated source, without our warnings).
+set(TEVRA_QML_BATCH_SIZE 12)
+function(tevra_batch_qml_units target)
+  if(NOT TEVRA_UNITY_BUILD OR ARGC LESS 2)
+    return()
+  endif()
+  set(units ${ARGN})
+  list(LENGTH units count)
+  # As many batches as the size asks, of even sizes.
+  math(EXPR batches "(${count} + ${TEVRA_QML_BATCH_SIZE} - 1) / ${TEVRA_QML_BATCH_SIZE}")
+  math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
+  set(batch_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_qml_batches)
+  set(index 0)
+  set(first 0)
+  while(first LESS count)
+    set(content "// Compiles a batch of the QML compiler's units.\n")
+    math(EXPR last "${first} + ${size} - 1")
+    if(last GREATER_EQUAL count)
+      math(EXPR last "${count} - 1")
+    endif()
+    foreach(position RANGE ${first} ${last})
+      list(GET units ${position} unit)
+      string(APPEND content "#include \"${unit}\"\n")
+      set_source_files_properties(${unit} PROPERTIES HEADER_FILE_ONLY ON)
+    endforeach()
+    set(batch ${batch_dir}/${target}_qml_batch_${index}.cpp)
+    # Written only when it changes, so a new configure rebuilds nothing.
+    file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
+    target_sources(${target} PRIVATE ${batch})
+    set_source_files_properties(${batch} PROPERTIES
+      SKIP_UNITY_BUILD_INCLUSION ON COMPILE_OPTIONS -w GENERATED ON)
+    math(EXPR index "${index} + 1")
+    math(EXPR first "${last} + 1")
+  endwhile()
 endfunction()

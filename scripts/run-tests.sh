@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with warnings as errors and runs
-# every test headless: the unit and screen suites offscreen, the journeys on
-# virtual X displays of their own. Then builds the tests again with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs the suite there.
+# Installs what is missing and runs every test headless, in two builds:
+#  - build/test, as users get it (-O2, warnings as errors): the programs, the
+#    libraries and the benchmarks (compiled, never run here); its suite walks
+#    the journeys through the built program, each on a virtual X display of
+#    its own, and checks the Debian packages and the layers.
+#  - build/asan (scripts/run-sanitized-tests.sh): the same code and every
+#    unit and screen test, compiled once, there, with AddressSanitizer and
+#    UndefinedBehaviorSanitizer; its suite runs them and three journeys.
 # Ends with the time each phase took (also when one fails).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,7 +46,8 @@ fi
 build() {
   cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
-    -DTEVRA_WARNINGS_AS_ERRORS=ON -DTEVRA_BUILD_TESTS=ON -DTEVRA_BUILD_BENCHMARKS=ON \
+    -DTEVRA_WARNINGS_AS_ERRORS=ON -DTEVRA_BUILD_TESTS=ON -DTEVRA_BUILD_UNIT_TESTS=OFF \
+    -DTEVRA_BUILD_BENCHMARKS=ON \
     "${launcher[@]}"
   cmake --build build/test --parallel "$(nproc)"
 }
