@@ -60,7 +60,7 @@ private slots:
         QTest::newRow("segmentation fault") << "segv" << SIGSEGV << "SIGSEGV" << "Segmentation fault at address 0x0";
         QTest::newRow("abort") << "abort" << SIGABRT << "SIGABRT" << "Aborted";
         QTest::newRow("uncaught exception")
-            << "throw" << SIGABRT << "std::runtime_error" << "Cannot open ~/cases/login.json";
+            << "throw" << SIGABRT << "std::runtime_error" << "Cannot open login.json";
     }
 
     void deathLeavesAReportForTheNextRun()
