@@ -8,9 +8,9 @@ set(TEVRA_TEST_COMPILE_OPTIONS "" CACHE STRING
 # With options of their own the tests cannot reuse App's precompiled header
 # (GCC refuses one built at another -O level): they get one of their own,
 # of the same headers, built once with their options.
-if(TEVRA_TEST_COMPILE_OPTIONS)
-  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/tevra_test_pch.cpp
-    "// Carries the test executables' precompiled header.\n")
+if(TEVRA_TEST_COMPILE_OPTIONS AND TEVRA_BUILD_UNIT_TESTS)
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/tevra_test_pch.cpp
+    CONTENT "// Carries the test executables' precompiled header.\n")
   add_library(TevraTestPch OBJECT ${CMAKE_CURRENT_BINARY_DIR}/tevra_test_pch.cpp)
   target_link_libraries(TevraTestPch PRIVATE App)
   target_compile_options(TevraTestPch PRIVATE ${TEVRA_TEST_COMPILE_OPTIONS})
