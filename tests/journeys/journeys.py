@@ -18,7 +18,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness import DEMO_WINDOW_ARGS, Journey, JourneyFailure, WAIT, wait_for  # noqa: E402
+from harness import DEMO_WINDOW_ARGS, Journey, JourneyFailure, Node, WAIT, wait_for  # noqa: E402
 
 
 def never(condition, message, seconds=4):
@@ -131,11 +131,41 @@ def chip_chosen(app, label):
     return any(n.checked or not n.state("checkable") for n in app.find_all(label, match=lambda n: n.role in CHIP_ROLES))
 
 
+def row_chips(app, row_title):
+    """The chips of a step editor row as assistive technology reads them:
+    the group (a panel) named by the row's heading, and in it (role, name,
+    checked) for each chip."""
+    groups = app.find_all(row_title, "panel")
+    check(groups, f"no group is named {row_title!r}")
+    chips, stack = [], [groups[-1].acc]
+    while stack:
+        acc = stack.pop()
+        for index in reversed(range(acc.childCount)):
+            child = acc.getChildAtIndex(index)
+            if child is None:
+                continue
+            node = Node(child)
+            if node.role in CHIP_ROLES:
+                chips.append((node.role, node.name, node.checked))
+            else:
+                stack.append(child)
+    return chips
+
+
+def chosen_chips(app, row_title):
+    """The checked chips of a row, after checking that every chip of it is
+    a radio button."""
+    chips = row_chips(app, row_title)
+    check(chips and all(role == "radio button" for role, _, _ in chips),
+          f"the chips of {row_title!r} are not all radio buttons: {chips}")
+    return [name for _, name, checked in chips if checked]
+
+
 def choose_chip(app, row_title, label):
     """Taps a chip of a step editor row; a chip past the row's right edge is
     brought into view first with the row's arrow, as a pointer user would."""
     def visible_chip():
-        row = app.find(row_title).extents()
+        row = app.find(row_title, match=lambda n: n.role != "panel").extents()
         dialog = app.find("Add Test Step", "dialog").extents()
         left, right = dialog.x + 16, dialog.x + dialog.width - 16
         # The arrows at the row's ends cover what lies under them.
@@ -325,8 +355,10 @@ def author_and_pass(journey):
 
 
 DEMO_WINDOW = "Demo Shop \u2014 demo-target"
-# Where the demo screen draws the "Log in" button (widget_tree.json).
+# Where the demo screen draws the "Log in" button and the title text
+# (widget_tree.json).
 LOG_IN_BUTTON = (264, 64, 120, 40)
+TITLE_TEXT = (16, 16, 368, 40)
 
 
 def demo_window(journey):
@@ -372,9 +404,27 @@ def save_and_pass(app):
 
 def pick_from_app(journey):
     """Tap on Log in: its key comes from a tap in the demo target's own
-    window, and the Button chip with it."""
-    app = editor_on_new_case(journey, "Picked", ("Tap", "Text", "With Key"))
+    window, and the Button chip with it. Each chip row reads as a group of
+    radio buttons with the chosen one checked, also after a pick."""
+    app = editor_on_new_case(journey, "Picked", ("Tap", "Button", "With Key"))
     window = demo_window(journey)
+    for row, chip in (("Test Type", "Tap"), ("Element Type", "Button"), ("Criteria", "With Key")):
+        wait_for(lambda: chosen_chips(app, row) == [chip], f"{chip!r} to be the one checked chip of {row!r}")
+
+    # A pick on a text widget makes the Text chip the checked one.
+    app.click("Pick from App for Key", "push button")
+    app.find("Tap a widget in your app", "dialog")
+    wait_for(lambda: "Tap the widget" in (app.find("Tap a widget in your app", "dialog").description() or ""),
+             "select mode to be on in the app")
+    x, y, w, h = TITLE_TEXT
+    journey.display.click_at(window[0] + x + w // 2, window[1] + y + h // 2)
+    app.gone("Tap a widget in your app")
+    wait_for(lambda: field_text(app, "Key") == "title_text", "the Key field to hold title_text")
+    wait_for(lambda: chosen_chips(app, "Element Type") == ["Text"], "the Text chip to be the checked one")
+    check(chosen_chips(app, "Test Type") == ["Tap"] and chosen_chips(app, "Criteria") == ["With Key"],
+          "a pick changed another row's checked chip")
+    journey.display.screenshot(os.path.join(journey.out, "pick_from_app-editor.png"))
+
     app.click("Pick from App for Key", "push button")
     app.find("Tap a widget in your app", "dialog")
     wait_for(lambda: "Tap the widget" in (app.find("Tap a widget in your app", "dialog").description() or ""),

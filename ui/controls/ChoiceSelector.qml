@@ -86,6 +86,9 @@ ColumnLayout {
             boundsBehavior: Flickable.StopAtBounds
             model: selector.choices
             activeFocusOnTab: false
+            // The row's chips make one group, named by the row's heading.
+            Accessible.role: Accessible.Grouping
+            Accessible.name: selector.title
             // A choice rebuilds the chips, which puts the row back at its
             // start; the chosen chip stays in view.
             onModelChanged: Qt.callLater(strip.revealChosen)
@@ -101,20 +104,27 @@ ColumnLayout {
                 }
             }
 
-            delegate: Button {
+            // A radio button, so assistive technology reads the row as a
+            // group with one chosen. The backend decides what is chosen: a
+            // tap reports the choice and the chip shows the backend's answer.
+            delegate: RadioButton {
                 id: chip
                 required property var modelData
                 readonly property bool selected: modelData.selected
                 height: 40
-                checkable: false
+                checked: selected
+                autoExclusive: false
                 focusPolicy: Qt.StrongFocus
-                Accessible.role: Accessible.RadioButton
                 Accessible.name: modelData.label
                 Accessible.checkable: true
-                Accessible.checked: selected
+                Accessible.checked: checked
                 leftPadding: 12
                 rightPadding: 16
-                onClicked: selector.chosen(modelData.name)
+                indicator: null
+                onClicked: {
+                    selector.chosen(modelData.name)
+                    checked = Qt.binding(() => chip.selected)
+                }
                 // A chip reached with the keyboard comes into view.
                 onActiveFocusChanged: if (activeFocus) strip.reveal(chip, true)
                 contentItem: RowLayout {

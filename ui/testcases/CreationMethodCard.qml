@@ -23,6 +23,7 @@ Rectangle {
     activeFocusOnTab: true
     Accessible.role: Accessible.RadioButton
     Accessible.name: title.replace("\n", " ")
+    Accessible.checkable: true
     Accessible.checked: chosen
     Accessible.onPressAction: ChosenCreationMethod.choose(card.method)
     Keys.onSpacePressed: ChosenCreationMethod.choose(card.method)
