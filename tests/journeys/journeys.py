@@ -402,38 +402,37 @@ def save_and_pass(app):
     return description
 
 
+def pick_in_demo(journey, app, rect):
+    """"Pick from App" for the Key field, then a real click in the demo
+    target's window at the middle of `rect` (x, y, width, height)."""
+    window = demo_window(journey)
+    app.click("Pick from App for Key", "push button")
+    app.find("Tap a widget in your app", "dialog")
+    wait_for(lambda: "Tap the widget" in (app.find("Tap a widget in your app", "dialog").description() or ""),
+             "select mode to be on in the app")
+    x, y, w, h = rect
+    journey.display.click_at(window[0] + x + w // 2, window[1] + y + h // 2)
+    app.gone("Tap a widget in your app")
+
+
 def pick_from_app(journey):
     """Tap on Log in: its key comes from a tap in the demo target's own
     window, and the Button chip with it. Each chip row reads as a group of
     radio buttons with the chosen one checked, also after a pick."""
     app = editor_on_new_case(journey, "Picked", ("Tap", "Button", "With Key"))
-    window = demo_window(journey)
     for row, chip in (("Test Type", "Tap"), ("Element Type", "Button"), ("Criteria", "With Key")):
         wait_for(lambda: chosen_chips(app, row) == [chip], f"{chip!r} to be the one checked chip of {row!r}")
 
     # A pick on a text widget makes the Text chip the checked one.
-    app.click("Pick from App for Key", "push button")
-    app.find("Tap a widget in your app", "dialog")
-    wait_for(lambda: "Tap the widget" in (app.find("Tap a widget in your app", "dialog").description() or ""),
-             "select mode to be on in the app")
-    x, y, w, h = TITLE_TEXT
-    journey.display.click_at(window[0] + x + w // 2, window[1] + y + h // 2)
-    app.gone("Tap a widget in your app")
+    pick_in_demo(journey, app, TITLE_TEXT)
     wait_for(lambda: field_text(app, "Key") == "title_text", "the Key field to hold title_text")
     wait_for(lambda: chosen_chips(app, "Element Type") == ["Text"], "the Text chip to be the checked one")
     check(chosen_chips(app, "Test Type") == ["Tap"] and chosen_chips(app, "Criteria") == ["With Key"],
           "a pick changed another row's checked chip")
     journey.display.screenshot(os.path.join(journey.out, "pick_from_app-editor.png"))
 
-    app.click("Pick from App for Key", "push button")
-    app.find("Tap a widget in your app", "dialog")
-    wait_for(lambda: "Tap the widget" in (app.find("Tap a widget in your app", "dialog").description() or ""),
-             "select mode to be on in the app")
-
-    # A real click in the demo target's window, on the button's label.
-    x, y, w, h = LOG_IN_BUTTON
-    journey.display.click_at(window[0] + x + w // 2, window[1] + y + h // 2)
-    app.gone("Tap a widget in your app")
+    # A click on the button's label.
+    pick_in_demo(journey, app, LOG_IN_BUTTON)
     wait_for(lambda: field_text(app, "Key") == "login_button", "the Key field to hold login_button")
     wait_for(lambda: chip_chosen(app, "Button"), "the Button chip to be chosen")
     description = save_and_pass(app)
