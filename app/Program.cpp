@@ -8,19 +8,27 @@
 #include "connection/ConnectionController.h"
 #include "connection/ConnectivityStatus.h"
 #include "connection/DeviceList.h"
+#include "connection/SelectedDevice.h"
 #include "connection/FlutterToolDriver.h"
 #include "connection/VmServiceSession.h"
 #include "connection/WidgetInspector.h"
+#include "connection/WidgetPicking.h"
 #include "core/Clock.h"
 #include "core/FileDialogs.h"
-#include "core/SettingHolders.h"
+#include "core/FlutterSdkPath.h"
+#include "core/LoggingEnabled.h"
 #include "core/SettingsStore.h"
+#include "core/ShowAnalyticsConsent.h"
+#include "core/SystemClock.h"
+#include "core/TelemetryEnabled.h"
 #include "logging/LogStore.h"
 #include "connection/AppScreenshots.h"
 #include "runner/FailureScreenshots.h"
 #include "runner/RunProgress.h"
-#include "runner/RunResults.h"
 #include "runner/RunRecording.h"
+#include "runner/RunResults.h"
+#include "runner/ScreenshotFolder.h"
+#include "runner/SuiteRun.h"
 #include "runner/TestRunner.h"
 #include "store/TestCaseStore.h"
 #include "telemetry/ServiceCore.h"
@@ -34,18 +42,22 @@
 #include "ui/controls/NativeFileDialogs.h"
 #include "ui/controls/QmlBackends.h"
 #include "ui/details/StepEditor.h"
+#include "ui/details/TapLocationMemory.h"
 #include "ui/details/TestCaseDetails.h"
 #include "ui/logs/LogsScreen.h"
 #include "ui/settings/SettingsScreen.h"
-#include "ui/sheets/AboutConsent.h"
+#include "ui/sheets/DocumentationLinks.h"
 #include "ui/sheets/NotificationSheets.h"
+#include "ui/sheets/ProgressOverlayState.h"
 #include "ui/sheets/ReportSheets.h"
 #include "ui/sheets/RunReportSheets.h"
 #include "ui/sheets/RunningTestsProgress.h"
 #include "ui/sheets/UpdateOffer.h"
+#include "ui/sheets/UsageDataConsent.h"
 #include "ui/shell/ConnectionIndicator.h"
-#include "ui/shell/Navigation.h"
+#include "ui/shell/NavItemList.h"
 #include "ui/shell/RootNavigator.h"
+#include "ui/shell/SideNavOptionList.h"
 #include "ui/testcases/ChosenCreationMethod.h"
 #include "ui/testcases/RunSucceeded.h"
 #include "ui/testcases/TestCaseListScreen.h"
@@ -273,33 +285,44 @@ void Program::provideTo(QQmlEngine &engine) const
         provideBackend(engine, backend.name, backend.object);
 }
 
+namespace {
+
+// Under the name its type declares, the one its create() looks it up by.
+template<typename Backend>
+Program::Named named(Backend *backend)
+{
+    return {backendName<Backend>(), backend};
+}
+
+} // namespace
+
 std::vector<Program::Named> Program::qmlBackends() const
 {
     return {
-        {"Appearance", m_appearance},
-        {"Icons", m_icons},
-        {"AppVersionInfo", m_appVersionInfo},
-        {"AnimationRuntime", m_animationRuntime},
-        {"RootNavigator", m_rootNavigator},
-        {"ProgressOverlayState", m_progressOverlayState},
-        {"DocumentationLinks", m_documentationLinks},
-        {"NavItemList", m_navItemList},
-        {"SideNavOptionList", m_sideNavOptionList},
-        {"ConnectionIndicator", m_connectionIndicator},
-        {"UsageDataConsent", m_usageDataConsent},
-        {"UpdateOffer", m_updateOffer},
-        {"RunningTestsProgress", m_runningTestsProgress},
-        {"ChosenCreationMethod", m_chosenCreationMethod},
-        {"TestCaseListScreen", m_testCaseListScreen},
-        {"TestCaseDetails", m_testCaseDetails},
-        {"SettingsScreen", m_settingsScreen},
-        {"LogsScreen", m_logsScreen},
-        {"Startup", m_appStartup},
-        {"RunSucceeded", m_runSucceeded},
-        {"TestCaseTransfer", m_testCaseTransfer},
-        // Not QML types: items that QML builds find them by these names.
-        {"TestCaseStore", m_testCaseStore},
-        {"Clock", m_clock.get()},
+        named(m_appearance),
+        named(m_icons),
+        named(m_appVersionInfo),
+        named(m_animationRuntime),
+        named(m_rootNavigator),
+        named(m_progressOverlayState),
+        named(m_documentationLinks),
+        named(m_navItemList),
+        named(m_sideNavOptionList),
+        named(m_connectionIndicator),
+        named(m_usageDataConsent),
+        named(m_updateOffer),
+        named(m_runningTestsProgress),
+        named(m_chosenCreationMethod),
+        named(m_testCaseListScreen),
+        named(m_testCaseDetails),
+        named(m_settingsScreen),
+        named(m_logsScreen),
+        named(m_appStartup),
+        named(m_runSucceeded),
+        named(m_testCaseTransfer),
+        // Not QML types: items that QML builds find them by their class names.
+        named(m_testCaseStore),
+        named(m_clock.get()),
     };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 
@@ -171,9 +172,10 @@ public:
     LogsScreen &logsScreen() const { return *m_logsScreen; }
     AppStartup &appStartup() const { return *m_appStartup; }
 
-    // The objects QML reads, each under the name QML knows it by.
+    // The objects QML reads, each under the name QML knows it by (its
+    // type's backendName()).
     struct Named {
-        const char *name;
+        QByteArray name;
         QObject *object;
     };
     std::vector<Named> qmlBackends() const;

@@ -1,9 +1,8 @@
 #include "app/Startup.h"
 
 #include "app/ErrorHandlers.h"
-#include "core/Clock.h"
-#include "core/SettingHolders.h"
 #include "core/Async.h"
+#include "core/Clock.h"
 #include "core/SettingsStore.h"
 #include "logging/LogStore.h"
 #include "telemetry/AnalyticsClient.h"
@@ -27,7 +26,7 @@ AppStartup::AppStartup(Parts parts, StartupOptions options) : m_parts(parts), m_
 
 AppStartup *AppStartup::create(QQmlEngine *engine, QJSEngine *)
 {
-    return backendNamed<AppStartup>(engine, "Startup");
+    return providedBackend<AppStartup>(engine);
 }
 
 void AppStartup::start()
@@ -85,7 +84,7 @@ void AppStartup::setPhase(Phase phase, QString errorText)
 {
     m_phase = phase;
     m_errorText = std::move(errorText);
-    emit phaseChanged();
+    Q_EMIT phaseChanged();
 }
 
 void AppStartup::shellShown()

@@ -81,7 +81,7 @@ public:
 
     static constexpr int kConsentDelayMs = 1000;
 
-signals:
+Q_SIGNALS:
     void phaseChanged();
 
 private:

@@ -14,7 +14,7 @@
 #include "connection/VmServiceSession.h"
 #include "app/Program.h"
 #include "core/Clock.h"
-#include "core/SettingHolders.h"
+#include "core/LoggingEnabled.h"
 #include "core/SettingsStore.h"
 #include "logging/LogStore.h"
 
@@ -76,7 +76,7 @@ public:
         while (!output.contains('\n') && m_process.waitForReadyRead(10000))
             output += m_process.readAllStandardOutput();
         const QString line = QString::fromUtf8(output).trimmed();
-        QCoro::waitFor(m_session.connect(line.mid(line.indexOf(QLatin1String("http://")))));
+        QCoro::waitFor(m_session.connect(line.mid(line.indexOf(QLatin1StringView("http://")))));
     }
     ~ConnectedDemoTarget()
     {

@@ -10,6 +10,7 @@
 
 #include "app/AppRuntime.h"
 #include "app/Program.h"
+#include "core/SystemClock.h"
 
 namespace tevra::bench {
 

@@ -5,7 +5,7 @@
 
 #include "PairedTiming.h"
 #include "model/ModelJson.h"
-#include "model/StepBuilder.h"
+#include "model/StepForms.h"
 #include "model/StoredDocument.h"
 
 #include <array>
@@ -51,26 +51,28 @@ TestStep makeStep(int index)
     const QString key = QStringLiteral("widget_key_%1").arg(index);
     const double number = 0.25 * index + 1.0 / 3.0;
 
-    StepEditorState state;
+    StepDraft state;
     state.action = combination.action;
     state.elementType = combination.elementType;
     state.criteria = combination.criteria;
-    state.keyText = key;
-    state.enterKey = key;
-    state.enterContent = QStringLiteral("typed text \"%1\"").arg(index);
-    state.waitSeconds = number;
-    state.scrollKey = key;
-    state.scrollItemKey = key + QStringLiteral("_item");
-    state.scrollDistance = number;
-    state.verifyCondition = index % 2 ? TestStepVerifyElementOption::hasContent : TestStepVerifyElementOption::isVisible;
-    state.verifyContent = QStringLiteral("expected \u00e9 content");
-    state.dragSourceKey = key;
-    state.dragTargetKey = key + QStringLiteral("_target");
-    state.dragWidgetKey = key;
-    state.widgetStartX = state.locationStartX = state.tapX = number;
-    state.widgetStartY = state.locationStartY = state.tapY = number * 2;
-    state.widgetTargetX = state.locationTargetX = number * 3;
-    state.widgetTargetY = state.locationTargetY = number * 4;
+    state.set(StepFieldId::key, key);
+    state.set(StepFieldId::enterKey, key);
+    state.set(StepFieldId::enterContent, QStringLiteral("typed text \"%1\"").arg(index));
+    state.set(StepFieldId::waitSeconds, number);
+    state.set(StepFieldId::scrollKey, key);
+    state.set(StepFieldId::scrollItemKey, key + QStringLiteral("_item"));
+    state.set(StepFieldId::scrollDistance, number);
+    state.set(StepFieldId::verifyCondition, nameOf(index % 2 ? TestStepVerifyElementOption::hasContent : TestStepVerifyElementOption::isVisible));
+    state.set(StepFieldId::verifyContent, QStringLiteral("expected \u00e9 content"));
+    state.set(StepFieldId::dragSourceKey, key);
+    state.set(StepFieldId::dragTargetKey, key + QStringLiteral("_target"));
+    state.set(StepFieldId::dragWidgetKey, key);
+    for (const StepFieldId field : {StepFieldId::widgetStartX, StepFieldId::locationStartX, StepFieldId::tapX})
+        state.set(field, number);
+    for (const StepFieldId field : {StepFieldId::widgetStartY, StepFieldId::locationStartY, StepFieldId::tapY})
+        state.set(field, number * 2);
+    state.set(StepFieldId::widgetTargetX, number * 3).set(StepFieldId::locationTargetX, number * 3);
+    state.set(StepFieldId::widgetTargetY, number * 4).set(StepFieldId::locationTargetY, number * 4);
     return buildNewStep(state);
 }
 

@@ -92,7 +92,7 @@ int main(int argc, char **argv)
     tevra::RootNavigator &navigator = context.rootNavigator();
     QElapsedTimer waited;
     waited.start();
-    while (navigator.rootPage() != QLatin1String("shell")) {
+    while (navigator.rootPage() != QLatin1StringView("shell")) {
         if (waited.elapsed() > 20000) {
             std::fprintf(stderr, "the shell did not appear within 20 s\n");
             return 1;

@@ -18,6 +18,7 @@
 
 #include "connection/InspectorAnswers.h"
 #include "connection/WidgetInspector.h"
+#include "core/VirtualClock.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ public:
         while (!output.contains('\n') && m_process.waitForReadyRead(10000))
             output += m_process.readAllStandardOutput();
         const QString line = QString::fromUtf8(output).trimmed();
-        QCoro::waitFor(m_session.connect(line.mid(line.indexOf(QLatin1String("http://")))));
+        QCoro::waitFor(m_session.connect(line.mid(line.indexOf(QLatin1StringView("http://")))));
     }
     ~InspectedDemoTarget()
     {
@@ -143,9 +144,9 @@ void BM_InspectEventToPick(benchmark::State &state)
     // Two widgets in turn: selecting the selected one again posts no event.
     std::vector<std::string> ids;
     for (const tevra::InspectorNode &node : tree.nodes) {
-        if (node.runtimeType == QLatin1String("Text") && tree.nodes[std::size_t(node.parent)].key.value == QLatin1String("login_button"))
+        if (node.runtimeType == QLatin1StringView("Text") && tree.nodes[std::size_t(node.parent)].key.value == QLatin1StringView("login_button"))
             ids.push_back(node.valueId.toStdString());
-        if (node.key.value == QLatin1String("email_field"))
+        if (node.key.value == QLatin1StringView("email_field"))
             ids.push_back(node.valueId.toStdString());
     }
     if (ids.size() != 2) {

@@ -17,7 +17,8 @@
 
 #include "app/AppRuntime.h"
 #include "app/Program.h"
-#include "core/SettingHolders.h"
+#include "core/LoggingEnabled.h"
+#include "core/VirtualClock.h"
 #include "core/SettingsStore.h"
 #include "logging/LogStore.h"
 #include "ui/controls/AnimationRuntime.h"

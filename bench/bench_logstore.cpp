@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/Program.h"
+#include "core/VirtualClock.h"
 #include "logging/LogStore.h"
 
 namespace {

@@ -21,10 +21,9 @@
 #include "app/AppRuntime.h"
 #include "connection/VmServiceSession.h"
 #include "app/Program.h"
-#include "core/SettingHolders.h"
 #include "core/SettingsStore.h"
 #include "logging/LogStore.h"
-#include "model/StepBuilder.h"
+#include "model/StepForms.h"
 #include "runner/TestRunner.h"
 #include "store/TestCaseStore.h"
 #include "ui/testcases/RunSucceeded.h"
@@ -40,18 +39,18 @@ QList<tevra::TestStep> commandSteps()
     using namespace tevra;
     QList<TestStep> steps;
     for (int i = 0; i < kSteps; ++i) {
-        StepEditorState state;
+        StepDraft state;
         state.criteria = TevraTestCriteria::key;
         if (i % 2 == 0) {
             state.action = TevraTestAction::tap;
             state.elementType = TevraTestElementType::button;
-            state.keyText = QStringLiteral("increment_button");
+            state.set(StepFieldId::key, QStringLiteral("increment_button"));
         } else {
             state.action = TevraTestAction::verify;
             state.elementType = TevraTestElementType::text;
-            state.keyText = QStringLiteral("title_text");
-            state.verifyCondition = TestStepVerifyElementOption::hasContent;
-            state.verifyContent = QStringLiteral("Demo Shop");
+            state.set(StepFieldId::key, QStringLiteral("title_text"));
+            state.set(StepFieldId::verifyCondition, nameOf(TestStepVerifyElementOption::hasContent));
+            state.set(StepFieldId::verifyContent, QStringLiteral("Demo Shop"));
         }
         steps << buildNewStep(state);
     }

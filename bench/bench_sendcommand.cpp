@@ -21,7 +21,7 @@
 
 #include "connection/VmServiceSession.h"
 #include "app/Program.h"
-#include "core/SettingHolders.h"
+#include "core/VirtualClock.h"
 #include "core/SettingsStore.h"
 #include "logging/LogStore.h"
 

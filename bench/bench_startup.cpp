@@ -73,7 +73,7 @@ int main(int argc, char **argv)
     tevra::RootNavigator &navigator = context.rootNavigator();
     int exitCode = 0;
     QObject::connect(&navigator, &tevra::RootNavigator::locationChanged, &application, [&] {
-        if (navigator.rootPage() != QLatin1String("shell"))
+        if (navigator.rootPage() != QLatin1StringView("shell"))
             return;
         // Let the shell draw and settle before reading the memory.
         QTimer::singleShot(1500, &application, [&] {

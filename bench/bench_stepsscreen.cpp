@@ -22,8 +22,9 @@
 #include "app/Startup.h"
 #include "app/Program.h"
 #include "core/Clock.h"
+#include "core/VirtualClock.h"
 #include "core/SettingsStore.h"
-#include "model/StepBuilder.h"
+#include "model/StepForms.h"
 #include "store/TestCaseStore.h"
 #include "ui/controls/AnimationRuntime.h"
 #include "ui/shell/RootNavigator.h"
@@ -56,13 +57,13 @@ struct OpenDetailsScreen {
     {
         QCoro::waitFor(context.settingsStore().load());
         QCoro::waitFor(context.animationRuntime().initialize());
-        tevra::StepEditorState tap;
+        tevra::StepDraft tap;
         tap.action = tevra::TevraTestAction::tap;
         tap.elementType = tevra::TevraTestElementType::button;
         tap.criteria = tevra::TevraTestCriteria::key;
         QList<tevra::TestStep> steps;
         for (int i = 0; i < kSteps; ++i) {
-            tap.keyText = QStringLiteral("button_%1").arg(i);
+            tap.set(tevra::StepFieldId::key, QStringLiteral("button_%1").arg(i));
             steps << tevra::buildNewStep(tap);
         }
         const tevra::TestCase testCase(QStringLiteral("case-1"), QStringLiteral("Long import"), QString(), steps);
@@ -139,7 +140,7 @@ void BM_StatusChangeFrame(benchmark::State &state)
     const QString id = screen->store().selectedTestCaseId();
     int row = 0;
     for (auto _ : state) {
-        const auto &steps = screen->store().selectedTestCase()->steps();
+        const QList<tevra::TestStep> steps = screen->store().selectedTestCase()->steps();
         const QString stepId = steps.at(row % 8).stepId();
         const bool running = steps.at(row % 8).status() != tevra::TevraTestStepStatus::running;
         screen->store().setStepStatus(id, stepId, running ? tevra::TevraTestStepStatus::running

@@ -19,10 +19,11 @@
 #include <cstdio>
 
 #include "app/Program.h"
-#include "core/SettingHolders.h"
+#include "core/SettingsLimits.h"
+#include "core/VirtualClock.h"
 #include "core/SettingsStore.h"
 #include "model/Combinations.h"
-#include "model/StepBuilder.h"
+#include "model/StepForms.h"
 #include "model/StoredDocument.h"
 #include "PairedTiming.h"
 #include "store/TestCaseFiles.h"
@@ -43,12 +44,12 @@ QList<TestStep> stepsOfEveryKind(int count)
         for (TevraTestAction action : allValues<TevraTestAction>()) {
             for (TevraTestElementType elementType : elementTypesFor(action)) {
                 for (TevraTestCriteria criteria : criteriaFor(action, elementType)) {
-                    StepEditorState state;
+                    StepDraft state;
                     state.action = action;
                     state.elementType = elementType;
                     state.criteria = criteria;
-                    state.keyText = QStringLiteral("someWidgetKey");
-                    state.waitSeconds = 1.5;
+                    state.set(StepFieldId::key, QStringLiteral("someWidgetKey"));
+                    state.set(StepFieldId::waitSeconds, 1.5);
                     if (steps.size() < count)
                         steps.append(buildNewStep(state));
                 }

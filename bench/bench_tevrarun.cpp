@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/Enums.h"
-#include "model/StepBuilder.h"
+#include "model/StepForms.h"
 #include "store/TestCaseFiles.h"
 
 using namespace tevra;
@@ -39,18 +39,18 @@ QString startDemoTarget(QProcess &target)
     while (!output.contains('\n') && target.waitForReadyRead(10000))
         output += target.readAllStandardOutput();
     const QString line = QString::fromUtf8(output).trimmed();
-    return line.mid(line.indexOf(QLatin1String("http://")));
+    return line.mid(line.indexOf(QLatin1StringView("http://")));
 }
 
 QString writeTestCase(const QTemporaryDir &dir)
 {
     QList<TestStep> steps;
     for (int i = 0; i < kSteps; ++i) {
-        StepEditorState state;
+        StepDraft state;
         state.action = TevraTestAction::find;
         state.elementType = TevraTestElementType::text;
         state.criteria = TevraTestCriteria::key;
-        state.keyText = QStringLiteral("title_text");
+        state.set(StepFieldId::key, QStringLiteral("title_text"));
         steps.append(buildNewStep(state).withStepId(QString::number(i)));
     }
     const QString path = dir.filePath(QStringLiteral("steps.json"));

@@ -23,7 +23,7 @@
 #include "connection/FlutterToolDriver.h"
 #include "connection/VmServiceSession.h"
 #include "core/Async.h"
-#include "core/SettingHolders.h"
+#include "core/FlutterSdkPath.h"
 #include "core/SettingsStore.h"
 #include "logging/LogStore.h"
 #include "model/Enums.h"
@@ -274,7 +274,7 @@ QCoro::Task<CaseResult> CommandLineRun::runOne(const Input &input)
     if (failedAt >= 0) {
         for (int later = failedAt + 1; later < total; ++later) {
             StepResult &step = result.steps[later];
-            if (step.kind == StepResult::Kind::skipped && step.message == QLatin1String("not run"))
+            if (step.kind == StepResult::Kind::skipped && step.message == QLatin1StringView("not run"))
                 step.message = QStringLiteral("not run: step %1 failed").arg(failedAt + 1);
         }
     }

@@ -139,7 +139,7 @@ ParsedArguments parseArguments(const QStringList &arguments)
     for (const auto &[given, option] : {std::pair{run.junitFile, "--junit"}, std::pair{run.htmlFile, "--html"},
                                         std::pair{run.screenshotFolder, "--screenshots"}}) {
         if (given && given->isEmpty())
-            return usageError(QStringLiteral("%1 is empty").arg(QLatin1String(option)));
+            return usageError(QStringLiteral("%1 is empty").arg(QLatin1StringView(option)));
     }
     if (!run.screenshotFolder) {
         if (run.junitFile)

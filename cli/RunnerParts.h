@@ -9,12 +9,15 @@
 #include "connection/FlutterToolDriver.h"
 #include "connection/VmServiceSession.h"
 #include "connection/WidgetInspector.h"
-#include "core/Clock.h"
-#include "core/SettingHolders.h"
+#include "core/FlutterSdkPath.h"
+#include "core/LoggingEnabled.h"
 #include "core/SettingsStore.h"
+#include "core/SystemClock.h"
+#include "core/TelemetryEnabled.h"
 #include "logging/LogStore.h"
 #include "runner/FailureScreenshots.h"
 #include "runner/RunProgress.h"
+#include "runner/ScreenshotFolder.h"
 #include "runner/TestRunner.h"
 
 namespace tevra::cli {

@@ -17,7 +17,7 @@ QString maskSegments(const QString &text, const QRegularExpression &pattern)
     auto matches = pattern.globalMatch(text);
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
-        if (match.capturedView(2) == QLatin1String("ws") || match.capturedView(2) == kMask)
+        if (match.capturedView(2) == QLatin1StringView("ws") || match.capturedView(2) == kMask)
             continue;
         result += QStringView(text).mid(copied, match.capturedStart(2) - copied);
         result += kMask;

@@ -2,8 +2,10 @@
 // extension and its reply.
 #include "connection/VmServiceSession.h"
 
+#include "connection/CommandError.h"
 #include "connection/DartText.h"
 #include "connection/JsonRpcClient.h"
+#include "connection/SessionError.h"
 #include "model/JsonText.h"
 
 namespace tevra {
@@ -13,18 +15,18 @@ using nlohmann::ordered_json;
 QCoro::Task<ordered_json> VmServiceSession::sendCommand(ordered_json payload)
 {
     if (!m_client || !m_isolateId)
-        throw QString::fromLatin1(kNotConnected);
+        throw SessionError(QString::fromLatin1(kNotConnected));
     const QString isolateId = *m_isolateId;
     QPointer<JsonRpcClient> client = m_client;
 
     const auto action = payload.is_object() ? payload.find("action") : payload.end();
-    log(QString::fromLatin1("Executing command: %1").arg(action == payload.end() ? QString::fromLatin1("null") : dartTextForm(*action)));
+    log(QStringLiteral("Executing command: %1").arg(action == payload.end() ? QStringLiteral("null") : dartTextForm(*action)));
 
     std::string command;
     try {
         command = writeJson(payload);
     } catch (const JsonWriteError &) {
-        log(QString::fromLatin1("JSON ENCODE FAILED. Payload was: %1").arg(dartTextForm(payload)));
+        log(QStringLiteral("JSON ENCODE FAILED. Payload was: %1").arg(dartTextForm(payload)));
         throw;
     }
 
@@ -40,12 +42,12 @@ QCoro::Task<ordered_json> VmServiceSession::sendCommand(ordered_json payload)
         // The text form is written recursively: an error nested deeper than
         // other JSON this program reads is not spelled out.
         const bool unreadable = error == reply.end() || error->is_null() || jsonDepth(*error) > kMaxJsonDepth;
-        const QString reason = unreadable ? QString::fromLatin1("Unknown error") : dartTextForm(*error);
-        throw QString::fromLatin1("Engine Error: %1").arg(reason);
+        const QString reason = unreadable ? QStringLiteral("Unknown error") : dartTextForm(*error);
+        throw CommandError(QStringLiteral("Engine Error: %1").arg(reason));
     }
     const auto resultText = reply.find("result");
     if (resultText == reply.end() || resultText->is_null())
-        throw QString::fromLatin1("Missing result in success response");
+        throw CommandError(QStringLiteral("Missing result in success response"));
     if (!resultText->is_string())
         throw ReplyFormatError("The target's command reply has a result that is not text");
     std::optional<ordered_json> result = parseJsonText(resultText->get_ref<const std::string &>());
@@ -58,7 +60,7 @@ QCoro::Task<ordered_json> VmServiceSession::sendCommand(ordered_json payload)
         throw ReplyFormatError("The target's command result has no boolean success member");
 
     // `this` is the long-lived session holder; it outlives every command.
-    log(QString::fromLatin1("Command finished: %1").arg(succeeded->get<bool>() ? QString::fromLatin1("SUCCESS") : QString::fromLatin1("FAILURE")));
+    log(QStringLiteral("Command finished: %1").arg(succeeded->get<bool>() ? QStringLiteral("SUCCESS") : QStringLiteral("FAILURE")));
     co_return std::move(*result);
 }
 

@@ -6,8 +6,8 @@
 
 #include "connection/ConnectionErrors.h"
 #include "connection/ConnectivityStatus.h"
-#include "connection/DeviceList.h"
 #include "connection/FlutterToolDriver.h"
+#include "connection/SelectedDevice.h"
 #include "connection/VmServiceSession.h"
 #include "core/Async.h"
 #include "core/Clock.h"

@@ -15,9 +15,9 @@ QString textForm(ConnectionType type)
 
 std::optional<ConnectionType> connectionTypeNamed(QStringView name)
 {
-    if (name == QLatin1String("auto"))
+    if (name == QLatin1StringView("auto"))
         return ConnectionType::auto_;
-    if (name == QLatin1String("manual"))
+    if (name == QLatin1StringView("manual"))
         return ConnectionType::manual;
     return std::nullopt;
 }

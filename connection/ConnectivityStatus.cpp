@@ -21,7 +21,7 @@ QString connectivityLabel(ConnectivityStatus status)
 QString textForm(ConnectivityStatus status)
 {
     static const char *const names[] = {"none", "success", "failure", "connecting"};
-    return QStringLiteral("ConnectivityStatus.") + QLatin1String(names[int(status)]);
+    return QStringLiteral("ConnectivityStatus.") + QLatin1StringView(names[int(status)]);
 }
 
 void CurrentConnectivity::set(ConnectivityStatus status)
@@ -29,7 +29,7 @@ void CurrentConnectivity::set(ConnectivityStatus status)
     if (m_value == status)
         return;
     m_value = status;
-    emit changed();
+    Q_EMIT changed();
 }
 
 QString CurrentConnectivity::statusName() const

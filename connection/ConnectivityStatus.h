@@ -32,7 +32,7 @@ public:
     bool isConnected() const { return m_value == ConnectivityStatus::success; }
     bool isConnecting() const { return m_value == ConnectivityStatus::connecting; }
 
-signals:
+Q_SIGNALS:
     void changed();
 
 private:

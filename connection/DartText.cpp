@@ -12,10 +12,10 @@ void append(QString &out, const nlohmann::ordered_json &value)
     switch (value.type()) {
     case Type::null:
     case Type::discarded:
-        out += QLatin1String("null");
+        out += QStringLiteral("null");
         return;
     case Type::boolean:
-        out += value.get<bool>() ? QLatin1String("true") : QLatin1String("false");
+        out += value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
         return;
     case Type::number_integer:
         out += QString::number(value.get<qint64>());
@@ -30,14 +30,14 @@ void append(QString &out, const nlohmann::ordered_json &value)
         out += QString::fromStdString(value.get_ref<const std::string &>());
         return;
     case Type::binary:
-        out += QLatin1String("[binary]");
+        out += QStringLiteral("[binary]");
         return;
     case Type::array: {
         out += QLatin1Char('[');
         bool first = true;
         for (const auto &element : value) {
             if (!std::exchange(first, false))
-                out += QLatin1String(", ");
+                out += QStringLiteral(", ");
             append(out, element);
         }
         out += QLatin1Char(']');
@@ -48,8 +48,8 @@ void append(QString &out, const nlohmann::ordered_json &value)
         bool first = true;
         for (const auto &[key, member] : value.items()) {
             if (!std::exchange(first, false))
-                out += QLatin1String(", ");
-            out += QString::fromStdString(key) + QLatin1String(": ");
+                out += QStringLiteral(", ");
+            out += QString::fromStdString(key) + QStringLiteral(": ");
             append(out, member);
         }
         out += QLatin1Char('}');

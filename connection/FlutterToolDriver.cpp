@@ -13,7 +13,7 @@
 #include "connection/OutputLines.h"
 #include "connection/ToolOutput.h"
 #include "core/Clock.h"
-#include "core/SettingHolders.h"
+#include "core/FlutterSdkPath.h"
 #include "logging/LogStore.h"
 #include "model/JsonText.h"
 
@@ -39,7 +39,7 @@ QCoro::Task<> started(QProcess *process)
     QObject::connect(process, &QProcess::errorOccurred, process, [done, process](QProcess::ProcessError error) mutable {
         if (error == QProcess::FailedToStart)
             done.reject(std::make_exception_ptr(ProcessStartError(
-                QString::fromLatin1("Could not start %1: %2").arg(process->program(), process->errorString()).toStdString())));
+                QStringLiteral("Could not start %1: %2").arg(process->program(), process->errorString()).toStdString())));
     });
     process->start();
     co_await done;
@@ -133,7 +133,7 @@ QCoro::Task<QList<DeviceInfo>> FlutterToolDriver::listDevices()
         }
         const QString path = executablePath(*sdk);
         if (!QFile::exists(path)) {
-            reportDeviceFailure(QString::fromLatin1("Flutter executable not found at %1. Please ensure the SDK path is correct.").arg(path),
+            reportDeviceFailure(QStringLiteral("Flutter executable not found at %1. Please ensure the SDK path is correct.").arg(path),
                                 QStringLiteral("Flutter Executable not found"), QStringLiteral("Please ensure the SDK path is correct."));
             co_return QList<DeviceInfo>{};
         }
@@ -151,22 +151,22 @@ QCoro::Task<QList<DeviceInfo>> FlutterToolDriver::listDevices()
             co_await finished(process.get());
         collected->take(process.get());
         if (collected->overflowed)
-            throw std::length_error(QString::fromLatin1("the tool printed more than %1 MB")
+            throw std::length_error(QStringLiteral("the tool printed more than %1 MB")
                                         .arg(kMaxDeviceOutputBytes / (1024 * 1024))
                                         .toStdString());
         const int exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
         const QString output = QString::fromLocal8Bit(collected->standardOutput);
         const QString errors = QString::fromLocal8Bit(collected->standardError);
-        print(QString::fromLatin1("Process exit code: %1").arg(exitCode));
+        print(QStringLiteral("Process exit code: %1").arg(exitCode));
 
         if (exitCode != 0) {
-            const QString text = QString::fromLatin1("Failed to get devices: %1").arg(errors);
+            const QString text = QStringLiteral("Failed to get devices: %1").arg(errors);
             reportDeviceFailure(text, QStringLiteral("Process Error"), text);
             co_return QList<DeviceInfo>{};
         }
         const DeviceListing listing = readDeviceListing(output);
         if (listing.outcome == DeviceListing::Outcome::noArray) {
-            const QString text = QString::fromLatin1("No JSON array found in stdout: %1").arg(output);
+            const QString text = QStringLiteral("No JSON array found in stdout: %1").arg(output);
             reportDeviceFailure(text, QStringLiteral("Error Fetching Devices"), text);
             co_return QList<DeviceInfo>{};
         }
@@ -178,9 +178,9 @@ QCoro::Task<QList<DeviceInfo>> FlutterToolDriver::listDevices()
         co_return listing.devices;
     } catch (...) {
         const QString text = currentErrorText();
-        reportDeviceFailure(QString::fromLatin1("Failed to get devices: %1").arg(text), QStringLiteral("Error Fetching Devices"),
-                            QString::fromLatin1("Error executing flutter devices: %1").arg(text));
-        throw AppException(QString::fromLatin1("Error executing flutter devices: %1").arg(text));
+        reportDeviceFailure(QStringLiteral("Failed to get devices: %1").arg(text), QStringLiteral("Error Fetching Devices"),
+                            QStringLiteral("Error executing flutter devices: %1").arg(text));
+        throw AppException(QStringLiteral("Error executing flutter devices: %1").arg(text));
     }
 }
 
@@ -196,7 +196,7 @@ QCoro::Task<QString> FlutterToolDriver::launch(QString projectDir, QString devic
             throw AppException(kSdkNotSet);
         const QString path = executablePath(*sdk);
         if (!QFile::exists(path))
-            throw AppException(QString::fromLatin1("Flutter executable not found at %1. Please ensure the SDK path is correct.").arg(path));
+            throw AppException(QStringLiteral("Flutter executable not found at %1. Please ensure the SDK path is correct.").arg(path));
 
         auto *process = new QProcess(this);
         process->setProgram(path);
@@ -222,7 +222,7 @@ QCoro::Task<QString> FlutterToolDriver::launch(QString projectDir, QString devic
         }
         throw AppException(QStringLiteral("Timed out waiting for VM Service URI. Make sure the app is capable of running."));
     } catch (...) {
-        throw AppException(QString::fromLatin1("Failed to launch application: %1").arg(currentErrorText()));
+        throw AppException(QStringLiteral("Failed to launch application: %1").arg(currentErrorText()));
     }
 }
 
@@ -246,7 +246,7 @@ void FlutterToolDriver::attachOutput(QProcess *process, const std::shared_ptr<La
         const bool wasBroken = lines.hasError();
         QStringList complete = lines.feed(bytes);
         if (!wasBroken && lines.hasError())
-            print(QString::fromLatin1("FLUTTER %1: the tool wrote text that is not UTF-8; the rest of the stream is ignored").arg(QLatin1String(stream)));
+            print(QStringLiteral("FLUTTER %1: the tool wrote text that is not UTF-8; the rest of the stream is ignored").arg(QLatin1StringView(stream)));
         return complete;
     };
     connect(process, &QProcess::readyReadStandardOutput, this, [process, stdoutLines, onStdout, feed] {

@@ -83,7 +83,7 @@ WidgetDescription readWidgetDescription(const QString &description)
 {
     WidgetDescription read;
     // The type never holds "-[", the key always starts with "[".
-    const qsizetype split = description.indexOf(QLatin1String("-["));
+    const qsizetype split = description.indexOf(QLatin1StringView("-["));
     if (split < 0 || !description.endsWith(QLatin1Char(']'))) {
         read.type = description;
         return read;
@@ -92,7 +92,7 @@ WidgetDescription readWidgetDescription(const QString &description)
     const QString shown = description.mid(split + 1);
     read.key.shown = shown;
     // ValueKey<String>.toString: "[<'" + value + "'>]", the value unescaped.
-    if (shown.startsWith(QLatin1String("[<'")) && shown.endsWith(QLatin1String("'>]")) && shown.size() >= 6) {
+    if (shown.startsWith(QLatin1StringView("[<'")) && shown.endsWith(QLatin1StringView("'>]")) && shown.size() >= 6) {
         read.key.kind = WidgetKey::Kind::text;
         read.key.value = shown.mid(3, shown.size() - 6);
     } else if (shown.contains(QLatin1Char('#'))) {

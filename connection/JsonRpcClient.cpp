@@ -14,7 +14,7 @@ namespace {
 
 QString errorTextOf(const QString &method, int code, const QString &message, const QString &details)
 {
-    QString text = QString::fromLatin1("%1: (%2) %3").arg(method).arg(code).arg(message);
+    QString text = QStringLiteral("%1: (%2) %3").arg(method).arg(code).arg(message);
     if (!details.isEmpty())
         text += QLatin1Char('\n') + details;
     return text;
@@ -70,12 +70,12 @@ JsonRpcClient::JsonRpcClient(QObject *parent) : QObject(parent), m_socket(new QW
     QObject::connect(m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) {
         if (m_state == State::opening && m_opened) {
             m_opened->reject(std::make_exception_ptr(AppException(
-                QString::fromLatin1("Could not connect to the VM Service at %1: %2").arg(m_peer, m_socket->errorString()))));
+                QStringLiteral("Could not connect to the VM Service at %1: %2").arg(m_peer, m_socket->errorString()))));
         }
     });
     QObject::connect(m_socket, &QWebSocket::textMessageReceived, this, &JsonRpcClient::onTextMessage);
     QObject::connect(m_socket, &QWebSocket::binaryMessageReceived, this,
-                     [this] { protocolViolation(QString::fromLatin1("a binary frame")); });
+                     [this] { protocolViolation(QStringLiteral("a binary frame")); });
 }
 
 JsonRpcClient::~JsonRpcClient()
@@ -91,19 +91,19 @@ JsonRpcClient::~JsonRpcClient()
 
 QString JsonRpcClient::notAVmServiceAddress(const QString &address)
 {
-    return QString::fromLatin1("\"%1\" is not a VM Service address: it must begin with ws://, wss://, http:// or https:// and name a host")
+    return QStringLiteral("\"%1\" is not a VM Service address: it must begin with ws://, wss://, http:// or https:// and name a host")
         .arg(maskAuthCode(address));
 }
 
 QCoro::Task<> JsonRpcClient::open(QUrl uri)
 {
     if (m_state != State::idle)
-        throw AppException(QString::fromLatin1("The VM Service client was already used"));
+        throw AppException(QStringLiteral("The VM Service client was already used"));
     const QString scheme = uri.scheme();
-    if (!uri.isValid() || (scheme != QLatin1String("ws") && scheme != QLatin1String("wss")) || uri.host().isEmpty()) {
+    if (!uri.isValid() || (scheme != QLatin1StringView("ws") && scheme != QLatin1StringView("wss")) || uri.host().isEmpty()) {
         throw AppException(notAVmServiceAddress(uri.toString()));
     }
-    m_peer = uri.port() >= 0 ? QString::fromLatin1("%1:%2").arg(uri.host()).arg(uri.port()) : uri.host();
+    m_peer = uri.port() >= 0 ? QStringLiteral("%1:%2").arg(uri.host()).arg(uri.port()) : uri.host();
     m_state = State::opening;
     m_opened.emplace();
     const Completion<bool> opened = *m_opened;
@@ -184,7 +184,7 @@ RpcFrame readRpcFrame(const QString &text)
         const auto code = error->is_object() ? error->find("code") : error->end();
         const auto messageText = error->is_object() ? error->find("message") : error->end();
         if (code == error->end() || !code->is_number_integer() || messageText == error->end() || !messageText->is_string()) {
-            frame.malformed = QString::fromLatin1("the VM Service answered with a malformed error");
+            frame.malformed = QStringLiteral("the VM Service answered with a malformed error");
             return frame;
         }
         frame.errorCode = code->get<int>();
@@ -194,7 +194,7 @@ RpcFrame readRpcFrame(const QString &text)
     }
     const auto result = message.find("result");
     if (result == message.end()) {
-        frame.malformed = QString::fromLatin1("the VM Service answered with neither a result nor an error");
+        frame.malformed = QStringLiteral("the VM Service answered with neither a result nor an error");
         return frame;
     }
     frame.result = std::move(*result);
@@ -212,13 +212,13 @@ void JsonRpcClient::onTextMessage(const QString &text)
         return protocolViolation(frame.violation);
     const auto pending = m_pending.find(frame.id);
     if (pending == m_pending.end())
-        return protocolViolation(QString::fromLatin1("a reply to a request it was never sent"));
+        return protocolViolation(QStringLiteral("a reply to a request it was never sent"));
 
     PendingCall call = std::move(pending->second);
     m_pending.erase(pending);
     if (!frame.malformed.isEmpty()) {
         call.reply.reject(std::make_exception_ptr(
-            RpcProtocolError(QString::fromLatin1("%1: %2").arg(call.method, frame.malformed).toStdString())));
+            RpcProtocolError(QStringLiteral("%1: %2").arg(call.method, frame.malformed).toStdString())));
         return;
     }
     if (frame.errorCode) {
@@ -230,9 +230,9 @@ void JsonRpcClient::onTextMessage(const QString &text)
 
 void JsonRpcClient::protocolViolation(const QString &what)
 {
-    const QString reason = QString::fromLatin1("the VM Service at %1 sent %2; the connection was closed").arg(m_peer, what);
+    const QString reason = QStringLiteral("the VM Service at %1 sent %2; the connection was closed").arg(m_peer, what);
     failAll([&reason](const QString &method) {
-        return std::make_exception_ptr(RpcProtocolError(QString::fromLatin1("%1: %2").arg(method, reason).toStdString()));
+        return std::make_exception_ptr(RpcProtocolError(QStringLiteral("%1: %2").arg(method, reason).toStdString()));
     });
     m_socket->close(QWebSocketProtocol::CloseCodeProtocolError);
     markClosed();
@@ -241,11 +241,11 @@ void JsonRpcClient::protocolViolation(const QString &what)
 void JsonRpcClient::onDisconnected()
 {
     if (m_state == State::open && m_socket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData) {
-        return protocolViolation(QString::fromLatin1("a message larger than %1 MB").arg(kMaxMessageBytes / (1024 * 1024)));
+        return protocolViolation(QStringLiteral("a message larger than %1 MB").arg(kMaxMessageBytes / (1024 * 1024)));
     }
     if (m_state == State::opening && m_opened) {
         m_opened->reject(std::make_exception_ptr(AppException(
-            QString::fromLatin1("Could not connect to the VM Service at %1: %2").arg(m_peer, m_socket->errorString()))));
+            QStringLiteral("Could not connect to the VM Service at %1: %2").arg(m_peer, m_socket->errorString()))));
     }
     markClosed();
 }

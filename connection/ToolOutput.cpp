@@ -14,7 +14,7 @@ std::optional<QString> optionalText(const ordered_json &object, const char *name
     if (member == object.end() || member->is_null())
         return std::nullopt;
     if (!member->is_string())
-        throw EventFormatError(QString::fromLatin1("app.debugPort's %1 is not text").arg(QLatin1String(name)).toStdString());
+        throw EventFormatError(QStringLiteral("app.debugPort's %1 is not text").arg(QLatin1StringView(name)).toStdString());
     return QString::fromStdString(member->get<std::string>());
 }
 

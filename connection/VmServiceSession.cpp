@@ -3,6 +3,7 @@
 #include "connection/AuthCode.h"
 #include "connection/ConnectionErrors.h"
 #include "connection/JsonRpcClient.h"
+#include "connection/SessionError.h"
 #include "logging/LogStore.h"
 
 namespace tevra {
@@ -11,7 +12,7 @@ using nlohmann::ordered_json;
 
 namespace {
 
-const QString kLogPrefix = QString::fromLatin1("DUD Ozerir: ");
+const QString kLogPrefix = QStringLiteral("DUD Ozerir: ");
 
 bool listsCompanionExtension(const ordered_json &isolate)
 {
@@ -41,12 +42,12 @@ VmServiceSession::~VmServiceSession()
 QString VmServiceSession::normalizeAddress(const QString &address)
 {
     QString uri = address;
-    if (uri.startsWith(QLatin1String("http:")))
-        uri.replace(0, 5, QString::fromLatin1("ws:"));
-    else if (uri.startsWith(QLatin1String("https:")))
-        uri.replace(0, 6, QString::fromLatin1("wss:"));
-    if (!uri.endsWith(QLatin1String("/ws")))
-        uri += uri.endsWith(QLatin1Char('/')) ? QString::fromLatin1("ws") : QString::fromLatin1("/ws");
+    if (uri.startsWith(QLatin1StringView("http:")))
+        uri.replace(0, 5, QStringLiteral("ws:"));
+    else if (uri.startsWith(QLatin1StringView("https:")))
+        uri.replace(0, 6, QStringLiteral("wss:"));
+    if (!uri.endsWith(QLatin1StringView("/ws")))
+        uri += uri.endsWith(QLatin1Char('/')) ? QStringLiteral("ws") : QStringLiteral("/ws");
     return uri;
 }
 
@@ -57,7 +58,7 @@ QString VmServiceSession::addressForLog(const QString &address)
 
 QCoro::Task<> VmServiceSession::connect(QString address)
 {
-    log(QString::fromLatin1("Connecting to Target App at %1...").arg(addressForLog(address)));
+    log(QStringLiteral("Connecting to Target App at %1...").arg(addressForLog(address)));
     try {
         const QString uri = normalizeAddress(address);
         const QUrl url(uri);
@@ -73,7 +74,7 @@ QCoro::Task<> VmServiceSession::connect(QString address)
         }
         replaceClient(client);
 
-        const ordered_json vm = co_await client->call(QString::fromLatin1("getVM"));
+        const ordered_json vm = co_await client->call(QStringLiteral("getVM"));
         const auto isolates = vm.is_object() ? vm.find("isolates") : vm.end();
         if (isolates == vm.end() || !isolates->is_array())
             throw ReplyFormatError("The VM Service's getVM reply has no isolate list");
@@ -84,15 +85,15 @@ QCoro::Task<> VmServiceSession::connect(QString address)
                 throw ReplyFormatError("The VM Service listed an isolate without an id");
             const QString isolateId = QString::fromStdString(id->get<std::string>());
             if (!client)
-                throw RpcError(QString::fromLatin1("getIsolate"), RpcError::kServerError, QString::fromLatin1(RpcError::kDisposed));
+                throw RpcError(QStringLiteral("getIsolate"), RpcError::kServerError, QString::fromLatin1(RpcError::kDisposed));
             ordered_json params = ordered_json::object();
             params["isolateId"] = id->get<std::string>();
-            const ordered_json isolate = co_await client->call(QString::fromLatin1("getIsolate"), std::move(params));
+            const ordered_json isolate = co_await client->call(QStringLiteral("getIsolate"), std::move(params));
             if (!isolate.is_object())
                 throw ReplyFormatError("The VM Service's getIsolate reply is not an object");
             if (listsCompanionExtension(isolate)) {
                 m_isolateId = isolateId;
-                log(QString::fromLatin1("Connected to UI Isolate: %1").arg(isolateId));
+                log(QStringLiteral("Connected to UI Isolate: %1").arg(isolateId));
                 SessionState next = m_state;
                 next.connected = true;
                 next.isolateId = isolateId;
@@ -100,10 +101,10 @@ QCoro::Task<> VmServiceSession::connect(QString address)
                 co_return;
             }
         }
-        throw QString::fromLatin1(kExtensionsNotFound);
+        throw SessionError(QString::fromLatin1(kExtensionsNotFound));
     } catch (...) {
         const QString text = currentErrorText();
-        log(QString::fromLatin1("Connection failed: %1").arg(text));
+        log(QStringLiteral("Connection failed: %1").arg(text));
         SessionState next = m_state;
         next.lastError = text;
         publish(std::move(next));
@@ -115,7 +116,7 @@ QCoro::Task<> VmServiceSession::disconnect()
 {
     try {
         if (m_client) {
-            log(QString::fromLatin1("Disconnecting from target app..."));
+            log(QStringLiteral("Disconnecting from target app..."));
             QPointer<JsonRpcClient> closing = m_client;
             co_await closing->close();
             if (m_client == closing) {
@@ -128,9 +129,9 @@ QCoro::Task<> VmServiceSession::disconnect()
         next.connected = false;
         next.isolateId.reset();
         publish(std::move(next));
-        log(QString::fromLatin1("Disconnected."));
+        log(QStringLiteral("Disconnected."));
     } catch (...) {
-        log(QString::fromLatin1("Error during disconnect: %1").arg(currentErrorText()));
+        log(QStringLiteral("Error during disconnect: %1").arg(currentErrorText()));
     }
 }
 
@@ -163,7 +164,7 @@ void VmServiceSession::replaceClient(JsonRpcClient *client)
 QCoro::Task<ordered_json> VmServiceSession::callOnUiIsolate(QString method, ordered_json params)
 {
     if (!m_client || !m_isolateId)
-        throw QString::fromLatin1(kNotConnected);
+        throw SessionError(QString::fromLatin1(kNotConnected));
     QPointer<JsonRpcClient> client = m_client;
     params["isolateId"] = m_isolateId->toStdString();
     co_return co_await client->call(std::move(method), std::move(params));
@@ -172,14 +173,14 @@ QCoro::Task<ordered_json> VmServiceSession::callOnUiIsolate(QString method, orde
 QCoro::Task<ordered_json> VmServiceSession::callOnVm(QString method, ordered_json params)
 {
     if (!m_client)
-        throw QString::fromLatin1(kNotConnected);
+        throw SessionError(QString::fromLatin1(kNotConnected));
     QPointer<JsonRpcClient> client = m_client;
     co_return co_await client->call(std::move(method), std::move(params));
 }
 
 QCoro::Task<QStringList> VmServiceSession::uiIsolateExtensions()
 {
-    const ordered_json isolate = co_await callOnUiIsolate(QString::fromLatin1("getIsolate"));
+    const ordered_json isolate = co_await callOnUiIsolate(QStringLiteral("getIsolate"));
     QStringList names;
     const auto extensions = isolate.is_object() ? isolate.find("extensionRPCs") : isolate.end();
     if (extensions == isolate.end() || !extensions->is_array())
@@ -194,12 +195,12 @@ QCoro::Task<QStringList> VmServiceSession::uiIsolateExtensions()
 QCoro::Task<> VmServiceSession::listenToStream(QString streamId)
 {
     if (!m_client)
-        throw QString::fromLatin1(kNotConnected);
+        throw SessionError(QString::fromLatin1(kNotConnected));
     QPointer<JsonRpcClient> client = m_client;
     ordered_json params = ordered_json::object();
     params["streamId"] = streamId.toStdString();
     try {
-        co_await client->call(QString::fromLatin1("streamListen"), std::move(params));
+        co_await client->call(QStringLiteral("streamListen"), std::move(params));
     } catch (const RpcError &error) {
         constexpr int kStreamAlreadySubscribed = 103;
         if (error.code() != kStreamAlreadySubscribed)

@@ -61,15 +61,17 @@ public:
     static QString addressForLog(const QString &address);
 
     // Opens the client and finds the UI isolate. A failure is logged,
-    // recorded as lastError and rethrown unchanged; the not-found case is a
-    // bare text (thrown as QString).
+    // recorded as lastError and rethrown unchanged; an app without the
+    // companion extensions fails with SessionError.
     QCoro::Task<> connect(QString address);
     // Closes the client and returns to idle; never fails.
     QCoro::Task<> disconnect();
 
     // Sends one step command to the command extension of the UI isolate and
-    // returns the decoded command result object. Bare-text failures are
-    // thrown as QString; the client's own errors pass through unchanged.
+    // returns the decoded command result object. Fails with SessionError
+    // when not connected, with CommandError when the companion package
+    // reports a failure or no result, with ReplyFormatError when its reply
+    // has the wrong shape; the client's own errors pass through unchanged.
     QCoro::Task<nlohmann::ordered_json> sendCommand(nlohmann::ordered_json payload);
 
     // Calls a service extension (or any isolate method) of the UI isolate:

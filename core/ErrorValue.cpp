@@ -73,9 +73,7 @@ ErrorValue ErrorValue::fromCurrentException()
         return make(Exception, QString::fromUtf8(e.what()));
     }
     // Texts thrown as errors.
-    catch (const QString &text) {
-        return make(Other, text);
-    } catch (const std::string &text) {
+    catch (const std::string &text) {
         return make(Other, QString::fromStdString(text));
     } catch (const char *text) {
         return make(Other, QString::fromUtf8(text));

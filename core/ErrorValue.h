@@ -14,11 +14,11 @@ struct ErrorValue {
     enum class Category {
         ProgramFault, // a bug: logic_error, bad_cast, out_of_range, bad_variant_access...
         Exception,    // recoverable: format, I/O, time-out, protocol, runtime_error...
-        Other,        // anything else thrown, in practice a bare text
+        Other,        // a bare text (fromText, a thrown std::string or C string) or anything else thrown
     };
 
     Category category = Category::Other;
-    QString typeName; // e.g. "std::out_of_range", "tevra::FormatError", "QString"
+    QString typeName; // e.g. "std::out_of_range", "tevra::FormatError", "QString" (fromText)
     QString text;     // the value's text form, e.g. "Exception: Connection refused"
 
     // Classifies the exception currently being handled; call only inside a

@@ -120,9 +120,9 @@ std::optional<bool> SettingsStore::getBool(const QString &key) const
         return it->toBool();
     if (it->typeId() == QMetaType::QString) {
         const QString text = it->toString();
-        if (text == QLatin1String("true"))
+        if (text == QLatin1StringView("true"))
             return true;
-        if (text == QLatin1String("false"))
+        if (text == QLatin1StringView("false"))
             return false;
     }
     return std::nullopt;

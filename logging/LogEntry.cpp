@@ -90,7 +90,7 @@ QString textForm(LogLevel level)
 std::optional<LogLevel> logLevelNamed(QStringView name)
 {
     for (const LevelInfo &info : kLevels) {
-        if (name == QLatin1String(info.name))
+        if (name == QLatin1StringView(info.name))
             return info.level;
     }
     return std::nullopt;
@@ -202,10 +202,10 @@ QString entryText(const LogEntry &entry)
     text.reserve(64 + (entry.message ? entry.message->size() : 4));
     text += u'[';
     text += entry.title;
-    text += QLatin1String("] | ");
+    text += QStringLiteral("] | ");
     char time[24];
     text += QLatin1StringView(time, writeTimeText(time, entry.time.time()));
-    text += QLatin1String(" | ");
+    text += QStringLiteral(" | ");
     text += entry.message ? *entry.message : QStringLiteral("null");
     const std::optional<ErrorValue> &attached = entry.kind == LogEntryKind::caughtError ? entry.error : entry.exception;
     if (attached) {
@@ -213,7 +213,7 @@ QString entryText(const LogEntry &entry)
         text += attached->text;
     }
     if (entry.stackTrace && !entry.stackTrace->isEmpty()) {
-        text += QLatin1String("\nStackTrace: ");
+        text += QStringLiteral("\nStackTrace: ");
         text += *entry.stackTrace;
     }
     return text;

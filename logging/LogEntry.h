@@ -46,7 +46,7 @@ struct LogEntry {
 
     // The level used wherever one is needed: none counts as debug.
     LogLevel effectiveLevel() const { return level.value_or(LogLevel::debug); }
-    bool isApplicationEntry() const { return title.startsWith(QLatin1String("TEVRA_")); }
+    bool isApplicationEntry() const { return title.startsWith(QLatin1StringView("TEVRA_")); }
 };
 
 // The current wall-clock time, as entries are stamped.

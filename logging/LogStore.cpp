@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "core/SettingHolders.h"
+#include "core/LoggingEnabled.h"
+#include "core/TelemetryEnabled.h"
 #include "logging/ConsoleBlock.h"
 
 namespace tevra {

@@ -9,7 +9,7 @@ list(APPEND TEVRA_SOURCES
   model/JsonText.h model/JsonWriter.cpp model/JsonReader.cpp
   model/ModelJson.h model/ModelJson.cpp
   model/StoredDocument.h model/StoredDocument.cpp
-  model/StepEditorState.h
-  model/StepBuilder.h model/StepBuilder.cpp
+  model/StepDraft.h
+  model/StepForms.h model/StepForms.cpp
   model/StepIcons.h model/StepIcons.cpp
 )

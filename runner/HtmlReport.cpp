@@ -77,19 +77,19 @@ QString htmlEscaped(QStringView text)
             continue;
         switch (c.unicode()) {
         case '&':
-            safe += QLatin1String("&amp;");
+            safe += QStringLiteral("&amp;");
             break;
         case '<':
-            safe += QLatin1String("&lt;");
+            safe += QStringLiteral("&lt;");
             break;
         case '>':
-            safe += QLatin1String("&gt;");
+            safe += QStringLiteral("&gt;");
             break;
         case '"':
-            safe += QLatin1String("&quot;");
+            safe += QStringLiteral("&quot;");
             break;
         case '\'':
-            safe += QLatin1String("&#39;");
+            safe += QStringLiteral("&#39;");
             break;
         default:
             safe += c;

@@ -79,9 +79,9 @@ std::optional<double> decimalNumber(const QString &text)
     static const QRegularExpression decimal(
         QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
     const QString trimmed = text.trimmed();
-    if (trimmed == QLatin1String("Infinity") || trimmed == QLatin1String("+Infinity"))
+    if (trimmed == QLatin1StringView("Infinity") || trimmed == QLatin1StringView("+Infinity"))
         return std::numeric_limits<double>::infinity();
-    if (trimmed == QLatin1String("-Infinity"))
+    if (trimmed == QLatin1StringView("-Infinity"))
         return -std::numeric_limits<double>::infinity();
     if (!decimal.match(trimmed).hasMatch())
         return std::nullopt;
@@ -213,7 +213,7 @@ void TestRunner::run(TestCase testCase)
 QCoro::Task<TestRunner::Outcome> TestRunner::runTestCase(TestCase testCase)
 {
     QPointer<TestRunner> self(this);
-    while (m_inRun) {
+    while (m_state != RunState::idle) {
         co_await qCoro(this, &TestRunner::runEnded);
         if (!self)
             co_return Outcome::aborted;
@@ -237,16 +237,13 @@ bool TestRunner::startRun(const TestCase &testCase)
         Q_EMIT runFinished(testCase.testCaseId(), Outcome::noSteps);
         return false;
     }
-    m_inRun = true;
     m_runTestCaseId = testCase.testCaseId();
     m_runTitle = testCase.title();
     m_connectionLost = false;
     if (m_screenshots)
         m_screenshots->runStarted();
-    setRunning(true);
-    m_abortRequested = false;
+    setState(RunState::running);
     m_progress.set(0);
-    m_stepsGoing = true;
     Q_EMIT runStarted(testCase);
     return true;
 }
@@ -377,7 +374,7 @@ QCoro::Task<TestRunner::Outcome> TestRunner::finishRun(const TestCase &testCase,
     }
     // Not after Abort (the failure only came in before the command's end was
     // seen) nor once the app is gone.
-    if (outcome == Outcome::failed && m_screenshots && !m_abortRequested && !m_connectionLost
+    if (outcome == Outcome::failed && m_screenshots && m_state != RunState::aborting && !m_connectionLost
         && m_session.isConnected()) {
         const TestStep &step = testCase.steps()[ending.position];
         const std::optional<QString> path = co_await m_screenshots->take(title, ending.position + 1);
@@ -478,40 +475,43 @@ QCoro::Task<> TestRunner::abortableWait(Clock::Duration duration)
 void TestRunner::abort()
 {
     m_logs.addEntry(testEntry(QStringLiteral("Test Case \"%1\" aborted by user.").arg(m_runTitle)));
-    m_abortRequested = true;
-    if (m_inRun)
-        Q_EMIT aborted(m_runTestCaseId);
+    if (m_state == RunState::idle)
+        return;
+    // Told in this order: aborted, the steps stopped (unless they were
+    // already), then isRunning turning false.
+    Q_EMIT aborted(m_runTestCaseId);
     stopSteps();
-    setRunning(false);
+    setState(RunState::aborting);
 }
 
 void TestRunner::throwIfAbortRequested() const
 {
-    if (m_abortRequested)
+    if (m_state == RunState::aborting)
         throw RunAborted();
 }
 
-void TestRunner::setRunning(bool running)
+void TestRunner::setState(RunState state)
 {
-    if (m_isRunning == running)
-        return;
-    m_isRunning = running;
-    Q_EMIT isRunningChanged();
+    const bool wasRunning = isRunning();
+    m_state = state;
+    if (isRunning() != wasRunning)
+        Q_EMIT isRunningChanged();
 }
 
 // Once per run: after Abort the steps are already reported stopped when
 // the run reaches its end.
 void TestRunner::stopSteps()
 {
-    if (std::exchange(m_stepsGoing, false))
-        Q_EMIT stepsStopped();
+    if (m_state != RunState::running)
+        return;
+    setState(RunState::reporting);
+    Q_EMIT stepsStopped();
 }
 
 void TestRunner::endRun()
 {
-    m_abortRequested = false;
-    setRunning(false);
-    m_inRun = false;
+    setState(RunState::ending);
+    m_state = RunState::idle;
     Q_EMIT runEnded();
 }
 

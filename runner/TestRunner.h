@@ -54,7 +54,7 @@ public:
     ~TestRunner() override;
 
     // From the start of a run with steps until its end, or until Abort.
-    bool isRunning() const { return m_isRunning; }
+    bool isRunning() const { return m_state == RunState::running || m_state == RunState::reporting; }
 
     // Starts a run of `testCase` without waiting for it.
     void run(TestCase testCase);
@@ -106,6 +106,25 @@ Q_SIGNALS:
     void runEnded();
 
 private:
+    // Where the runner stands in a run. A run goes idle -> running ->
+    // reporting -> ending -> idle; Abort takes it from any state but idle
+    // to aborting, from which it goes on to ending when it reaches its end.
+    enum class RunState {
+        // No run: one may start.
+        idle,
+        // The steps go on.
+        running,
+        // The steps have been reported stopped (the last passed or one
+        // failed): the run reports how it ended. isRunning is still true.
+        reporting,
+        // Abort was pressed: the steps are reported stopped and isRunning
+        // is false; the run ends at its next check point.
+        aborting,
+        // The run has reported its outcome and leaves its sequence;
+        // isRunning has turned false, runEnded is next.
+        ending,
+    };
+
     // How the step loop ended: at which step, and why when it failed.
     struct Ending {
         enum class Kind { finished, aborted, failed } kind = Kind::finished;
@@ -127,7 +146,8 @@ private:
                                                                         Clock::Duration limit);
     QCoro::Task<> abortableWait(Clock::Duration duration);
     void throwIfAbortRequested() const;
-    void setRunning(bool running);
+    // Moves to `state`, telling when isRunning changes with it.
+    void setState(RunState state);
     void stopSteps();
     void endRun();
 
@@ -137,17 +157,12 @@ private:
     Clock &m_clock;
     FailureScreenshots *m_screenshots = nullptr;
 
-    bool m_isRunning = false;
-    // The connection closed during the run: a failed step gets no screenshot.
+    RunState m_state = RunState::idle;
+    // The connection closed during the run: a failed step gets no
+    // screenshot. Set whenever the connection closes, whatever the state.
     bool m_connectionLost = false;
-    bool m_abortRequested = false;
-    // A run is between its start and its end (isRunning may already be
-    // false after Abort).
-    bool m_inRun = false;
     QString m_runTestCaseId;
     QString m_runTitle;
-    // The steps have not yet been reported stopped.
-    bool m_stepsGoing = false;
     std::optional<Clock::Duration> m_commandTimeout;
 };
 

@@ -6,5 +6,7 @@ list(APPEND TEVRA_SOURCES
   runner/RunRecording.h runner/RunRecording.cpp
   runner/RunReport.h runner/RunReport.cpp
   runner/RunResults.h runner/RunResults.cpp
+  runner/ScreenshotFolder.h runner/ScreenshotFolder.cpp
+  runner/SuiteRun.h runner/SuiteRun.cpp
   runner/TestRunner.h runner/TestRunner.cpp
 )

@@ -9,7 +9,6 @@
 #include "logging/LogStore.h"
 #include "model/DisplayText.h"
 #include "model/Identifiers.h"
-#include "model/StepBuilder.h"
 #include "store/SavedTestCases.h"
 
 namespace tevra {
@@ -104,17 +103,42 @@ std::optional<TestCase> TestCaseStore::testCaseWithId(const QString &testCaseId)
 
 void TestCaseStore::install(QList<TestCase> testCases)
 {
+    const std::optional<TestCase> before = selectedCopy();
     m_testCases = std::move(testCases);
     m_testCaseModel.follow(m_testCases);
     Q_EMIT testCasesChanged();
+    followSelection(before);
 }
 
-void TestCaseStore::select(std::optional<TestCase> testCase)
+const TestCase *TestCaseStore::selectedTestCase() const
 {
-    if (m_selected == testCase)
+    if (!m_selectedId)
+        return nullptr;
+    const auto entry = std::find_if(m_testCases.cbegin(), m_testCases.cend(), [this](const TestCase &testCase) {
+        return testCase.testCaseId() == *m_selectedId;
+    });
+    return entry == m_testCases.cend() ? nullptr : &*entry;
+}
+
+std::optional<TestCase> TestCaseStore::selectedCopy() const
+{
+    const TestCase *selected = selectedTestCase();
+    return selected ? std::optional<TestCase>(*selected) : std::nullopt;
+}
+
+void TestCaseStore::select(std::optional<QString> testCaseId)
+{
+    const std::optional<TestCase> before = selectedCopy();
+    m_selectedId = std::move(testCaseId);
+    followSelection(before);
+}
+
+void TestCaseStore::followSelection(const std::optional<TestCase> &before)
+{
+    const TestCase *now = selectedTestCase();
+    if (now ? before == *now : !before)
         return;
-    m_selected = std::move(testCase);
-    m_stepModel.follow(m_selected ? m_selected->steps() : QList<TestStep>());
+    m_stepModel.follow(now ? now->steps() : QList<TestStep>());
     Q_EMIT selectedTestCaseChanged();
 }
 
@@ -136,18 +160,9 @@ std::optional<TestCase> TestCaseStore::replaceWithId(const QString &testCaseId,
     return replacement;
 }
 
-std::optional<TestCase> TestCaseStore::selectedEntry() const
-{
-    if (!m_selected)
-        return std::nullopt;
-    if (auto entry = testCaseWithId(m_selected->testCaseId()))
-        return entry;
-    return m_selected;
-}
-
 std::optional<TestStep> TestCaseStore::selectedStepWithId(const QString &stepId) const
 {
-    if (const auto entry = selectedEntry()) {
+    if (const auto entry = selectedTestCase()) {
         for (const TestStep &step : entry->steps()) {
             if (step.stepId() == stepId)
                 return step;
@@ -158,27 +173,32 @@ std::optional<TestStep> TestCaseStore::selectedStepWithId(const QString &stepId)
 
 QString TestCaseStore::selectedTestCaseId() const
 {
-    return m_selected ? m_selected->testCaseId() : QString();
+    const auto selected = selectedTestCase();
+    return selected ? selected->testCaseId() : QString();
 }
 
 QString TestCaseStore::selectedTitle() const
 {
-    return m_selected ? m_selected->title() : QString();
+    const auto selected = selectedTestCase();
+    return selected ? selected->title() : QString();
 }
 
 QString TestCaseStore::selectedDescription() const
 {
-    return m_selected ? m_selected->description() : QString();
+    const auto selected = selectedTestCase();
+    return selected ? selected->description() : QString();
 }
 
 QString TestCaseStore::selectedStatus() const
 {
-    return m_selected ? nameOf(m_selected->status()) : QString();
+    const auto selected = selectedTestCase();
+    return selected ? nameOf(selected->status()) : QString();
 }
 
 int TestCaseStore::selectedStepCount() const
 {
-    return m_selected ? int(m_selected->steps().size()) : 0;
+    const auto selected = selectedTestCase();
+    return selected ? int(selected->steps().size()) : 0;
 }
 
 // ---- test cases ----------------------------------------------------------
@@ -228,16 +248,16 @@ void TestCaseStore::deleteTestCase(const TestCase &target)
         if (entry.testCaseId() != testCase.testCaseId())
             next.append(entry);
     }
+    if (m_selectedId == testCase.testCaseId())
+        m_selectedId.reset();
     install(std::move(next));
-    if (m_selected && m_selected->testCaseId() == testCase.testCaseId())
-        select(std::nullopt);
     logTest(QStringLiteral("Test Case deleted: ") + testCaseRef(testCase));
     saveNow();
 }
 
 void TestCaseStore::selectTestCase(const TestCase &testCase)
 {
-    select(testCase);
+    select(testCase.testCaseId());
 }
 
 void TestCaseStore::appendTestCase(const TestCase &testCase)
@@ -250,30 +270,20 @@ void TestCaseStore::appendTestCase(const TestCase &testCase)
 
 // ---- steps ---------------------------------------------------------------
 
-void TestCaseStore::addStep(const StepEditorState &state)
+void TestCaseStore::addStep(const TestStep &step)
 {
-    if (!m_selected)
+    const auto selected = selectedCopy();
+    if (!selected)
         return;
-    const BuiltStep built = buildStep(state);
-    const TestStep step(newStepId(), *state.action, *state.elementType, *state.criteria, built.subject,
-                        built.argument, built.params);
-    const TestCase selected = *m_selected;
-    const auto added = replaceWithId(selected.testCaseId(), [&](const TestCase &entry) {
+    const auto added = replaceWithId(selected->testCaseId(), [&](const TestCase &entry) {
         QList<TestStep> steps = entry.steps();
         steps.append(step);
         return entry.withSteps(std::move(steps));
     });
     if (added && added->steps().size() >= SettingsLimits::kMaxStepsPerTestCase)
         Q_EMIT stepLimitReached(SettingsLimits::kMaxStepsPerTestCase);
-    if (added) {
-        select(*added);
-    } else {
-        QList<TestStep> steps = selected.steps();
-        steps.append(step);
-        select(selected.withSteps(std::move(steps)));
-    }
-    logStep(QStringLiteral("Test Step added to ") + testCaseRef(selected) + QStringLiteral(": ")
-            + stepLogSummary(step, built.argument) + QStringLiteral(" (Step ID: ") + step.stepId()
+    logStep(QStringLiteral("Test Step added to ") + testCaseRef(*selected) + QStringLiteral(": ")
+            + stepLogSummary(step, step.argument()) + QStringLiteral(" (Step ID: ") + step.stepId()
             + QLatin1Char(')'));
     saveNow();
 }
@@ -281,7 +291,7 @@ void TestCaseStore::addStep(const StepEditorState &state)
 void TestCaseStore::removeStep(const TestStep &target)
 {
     const TestStep step = target;
-    const auto entry = selectedEntry();
+    const auto entry = selectedCopy();
     if (!entry)
         return;
     QList<TestStep> steps;
@@ -292,7 +302,6 @@ void TestCaseStore::removeStep(const TestStep &target)
     const auto changed = replaceWithId(entry->testCaseId(), [&](const TestCase &found) {
         return found.withSteps(steps);
     });
-    select(changed.value_or(entry->withSteps(steps)));
     logStep(QStringLiteral("Test Step removed from ") + testCaseRef(*entry) + QStringLiteral(": ")
             + stepLogSummary(step, step.argument()) + QStringLiteral(" (Step ID: ") + step.stepId()
             + QLatin1Char(')'));
@@ -302,7 +311,7 @@ void TestCaseStore::removeStep(const TestStep &target)
 void TestCaseStore::toggleStepEnabled(const TestStep &target)
 {
     const TestStep step = target;
-    const auto entry = selectedEntry();
+    const auto entry = selectedCopy();
     if (!entry)
         return;
     QList<TestStep> steps;
@@ -319,7 +328,6 @@ void TestCaseStore::toggleStepEnabled(const TestStep &target)
     const auto changed = replaceWithId(entry->testCaseId(), [&](const TestCase &found) {
         return found.withSteps(steps);
     });
-    select(changed.value_or(entry->withSteps(steps)));
     const bool enabled = nowEnabled.value_or(!step.enabled());
     logStep(QStringLiteral("Test Step ") + (enabled ? QStringLiteral("Enabled") : QStringLiteral("Disabled"))
             + QStringLiteral(" in ") + testCaseRef(*entry) + QStringLiteral(": ") + nameOf(step.action())
@@ -329,7 +337,7 @@ void TestCaseStore::toggleStepEnabled(const TestStep &target)
 
 void TestCaseStore::duplicateStep(const TestStep &step)
 {
-    const auto entry = selectedEntry();
+    const auto entry = selectedCopy();
     if (!entry)
         return;
     QList<TestStep> steps = entry->steps();
@@ -343,7 +351,6 @@ void TestCaseStore::duplicateStep(const TestStep &step)
     const auto changed = replaceWithId(entry->testCaseId(), [&](const TestCase &testCase) {
         return testCase.withSteps(steps);
     });
-    select(changed.value_or(entry->withSteps(steps)));
     logStep(QStringLiteral("Test Step duplicated in ") + testCaseRef(*entry) + QStringLiteral(": ")
             + nameOf(copy.action()) + QStringLiteral(" (New Step ID: ") + copy.stepId() + QLatin1Char(')'));
     saveNow();
@@ -351,7 +358,7 @@ void TestCaseStore::duplicateStep(const TestStep &step)
 
 void TestCaseStore::moveStep(int oldIndex, int newIndex)
 {
-    const auto entry = selectedEntry();
+    const auto entry = selectedCopy();
     if (!entry)
         return;
     QList<TestStep> steps = entry->steps();
@@ -362,27 +369,23 @@ void TestCaseStore::moveStep(int oldIndex, int newIndex)
     steps.insert(oldIndex < newIndex ? newIndex - 1 : newIndex, moved);
     if (const auto changed = replaceWithId(entry->testCaseId(),
                                            [&](const TestCase &testCase) { return testCase.withSteps(steps); }))
-        select(*changed);
+        select(changed->testCaseId());
     saveNow();
 }
 
-// Built from the list's entry rather than the selection itself: the
-// selection keeps its old title after an edit, and that title must not come
-// back into the list.
 void TestCaseStore::resetStatuses()
 {
-    const auto entry = selectedEntry();
+    const auto entry = selectedCopy();
     if (!entry)
         return;
     const TestCase reset = entry->withoutResults();
     replaceWithId(reset.testCaseId(), [&](const TestCase &) { return reset; });
-    select(reset);
     Q_EMIT statusesReset();
 }
 
 void TestCaseStore::resetStatusesWithId(const QString &testCaseId)
 {
-    if (m_selected && m_selected->testCaseId() == testCaseId) {
+    if (m_selectedId == testCaseId && hasSelection()) {
         resetStatuses();
         return;
     }
@@ -400,7 +403,7 @@ void TestCaseStore::setStepStatus(const QString &testCaseId, const QString &step
         return testCase.withSteps(std::move(steps));
     });
     if (changed)
-        select(*changed);
+        select(changed->testCaseId());
     saveSoon();
 }
 
@@ -409,7 +412,7 @@ void TestCaseStore::setTestCaseStatus(const QString &testCaseId, TevraTestCaseSt
     const auto changed = replaceWithId(testCaseId,
                                        [&](const TestCase &testCase) { return testCase.withStatus(status); });
     if (changed)
-        select(*changed);
+        select(changed->testCaseId());
     saveSoon();
 }
 

@@ -11,10 +11,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/Clock.h"
-#include "core/SettingHolders.h"
+#include "core/SettingsLimits.h"
 #include "model/Records.h"
-#include "model/StepEditorState.h"
-#include "store/TestCaseModels.h"
+#include "store/StepListModel.h"
+#include "store/TestCaseListModel.h"
 
 namespace tevra {
 
@@ -31,9 +31,9 @@ class SettingsStore;
 // written once, however many came in between. A save still pending when the
 // store goes away (the app quits) is written then.
 //
-// The selected test case is a value of its own, not a row of the list: an
-// operation on it installs the new record in the list and then selects that
-// same record.
+// The selection is an identifier: the selected test case is always the
+// list's entry with it, as the last change left it, and there is none once
+// the list no longer holds one.
 class TestCaseStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(tevra::TestCaseListModel *testCases READ testCaseModel CONSTANT)
@@ -60,7 +60,9 @@ public:
     ~TestCaseStore() override;
 
     const QList<TestCase> &testCases() const { return m_testCases; }
-    const std::optional<TestCase> &selectedTestCase() const { return m_selected; }
+    // The list's entry with the selected id; null when there is none. It
+    // stays valid until the list next changes.
+    const TestCase *selectedTestCase() const;
     std::optional<TestCase> testCaseWithId(const QString &testCaseId) const;
 
     // Test cases. Adding logs and saves the new record and hands it back;
@@ -73,10 +75,8 @@ public:
     // A ready record (an import): appended and saved, without log or limit.
     void appendTestCase(const TestCase &testCase);
 
-    // Steps of the selected test case.
-    // Throws std::invalid_argument (changing nothing) when the editor's
-    // action, element type or criterion is unset.
-    void addStep(const StepEditorState &state);
+    // Steps of the selected test case. A finished step is appended as it is.
+    void addStep(const TestStep &step);
     void removeStep(const TestStep &step);
     void toggleStepEnabled(const TestStep &step);
     void duplicateStep(const TestStep &step);
@@ -105,7 +105,7 @@ public:
     StepListModel *stepModel() { return &m_stepModel; }
     int testCaseCount() const { return int(m_testCases.size()); }
     bool canAddTestCase() const { return m_testCases.size() < SettingsLimits::kMaxTestCases; }
-    bool hasSelection() const { return m_selected.has_value(); }
+    bool hasSelection() const { return selectedTestCase() != nullptr; }
     QString selectedTestCaseId() const;
     QString selectedTitle() const;
     QString selectedDescription() const;
@@ -136,13 +136,13 @@ Q_SIGNALS:
 private:
     void loadStoredDocument();
     void install(QList<TestCase> testCases);
-    void select(std::optional<TestCase> testCase);
+    void select(std::optional<QString> testCaseId);
+    // Tells the views when the selected test case is no longer `before`.
+    void followSelection(const std::optional<TestCase> &before);
+    std::optional<TestCase> selectedCopy() const;
     // Replaces every entry with the id; the replacement when one was found.
     std::optional<TestCase> replaceWithId(const QString &testCaseId,
                                           const std::function<TestCase(const TestCase &)> &change);
-    // The list entry of the selected test case (the selection itself when
-    // the list no longer holds it).
-    std::optional<TestCase> selectedEntry() const;
     std::optional<TestStep> selectedStepWithId(const QString &stepId) const;
     QString uniqueTestCaseId() const;
     void logTest(const QString &message);
@@ -160,7 +160,7 @@ private:
     LogStore &m_log;
     Clock &m_clock;
     QList<TestCase> m_testCases;
-    std::optional<TestCase> m_selected;
+    std::optional<QString> m_selectedId;
     QString m_rescueKey;
     TestCaseListModel m_testCaseModel;
     StepListModel m_stepModel;

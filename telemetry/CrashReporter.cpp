@@ -153,7 +153,7 @@ int CrashReporter::collectRawReports()
 {
     const QDir folder(m_queue.folder());
     int collected = 0;
-    const auto rawFiles = folder.entryInfoList({QStringLiteral("*") + QLatin1String(kRawReportSuffix)}, QDir::Files,
+    const auto rawFiles = folder.entryInfoList({QStringLiteral("*") + QLatin1StringView(kRawReportSuffix)}, QDir::Files,
                                                QDir::Time | QDir::Reversed);
     for (const QFileInfo &info : rawFiles) {
         const RawReportClaim claim(info.filePath());

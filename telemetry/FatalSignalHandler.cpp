@@ -178,7 +178,7 @@ bool installFatalSignalHandler(const QString &reportsFolder, const QString &vers
     const QString path = QDir(reportsFolder).filePath(QStringLiteral("crash-%1-%2%3")
                                                           .arg(QCoreApplication::applicationPid())
                                                           .arg(QDateTime::currentMSecsSinceEpoch())
-                                                          .arg(QLatin1String(kRawReportSuffix)));
+                                                          .arg(QLatin1StringView(kRawReportSuffix)));
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         qCWarning(lcTelemetry) << "Cannot prepare a crash report file; crashes will not be reported";

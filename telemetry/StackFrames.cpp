@@ -17,7 +17,7 @@ namespace {
 QString demangled(const QString &symbol)
 {
 #ifdef TEVRA_HAVE_CXXABI
-    if (!symbol.startsWith(QLatin1String("_Z")))
+    if (!symbol.startsWith(QLatin1StringView("_Z")))
         return symbol;
     int status = 0;
     const QByteArray mangled = symbol.toLatin1();
@@ -31,7 +31,7 @@ QString demangled(const QString &symbol)
 
 bool isAddress(const QString &text)
 {
-    return text.startsWith(QLatin1String("0x"));
+    return text.startsWith(QLatin1StringView("0x"));
 }
 
 StackFrame parseLine(const QString &line)

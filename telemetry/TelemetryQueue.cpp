@@ -15,7 +15,7 @@ namespace tevra {
 
 namespace {
 
-constexpr auto kItemSuffix = QLatin1String(".json");
+constexpr auto kItemSuffix = QLatin1StringView(".json");
 constexpr int kLockWaitMs = 200;
 // "000001717171717171-0a1b2c3d.json": creation time first, so that the
 // sorted names are the queue's order and the age needs no file read.

@@ -25,9 +25,9 @@ bool isLoopbackHost(QStringView hostAndPort)
 // looks like; "ws" alone is the WebSocket path, not a code.
 bool isAuthSegment(QStringView host, QStringView segment)
 {
-    if (segment.endsWith(u'=') || segment.endsWith(QLatin1String("%3D"), Qt::CaseInsensitive))
+    if (segment.endsWith(u'=') || segment.endsWith(QLatin1StringView("%3D"), Qt::CaseInsensitive))
         return true;
-    return isLoopbackHost(host) && segment != QLatin1String("ws");
+    return isLoopbackHost(host) && segment != QLatin1StringView("ws");
 }
 
 QString redactUris(const QString &text, const QRegularExpression &pattern, const QString &hostSeparator)

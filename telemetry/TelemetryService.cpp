@@ -1,7 +1,7 @@
 #include "telemetry/TelemetryService.h"
 
 #include "core/Async.h"
-#include "core/SettingHolders.h"
+#include "core/TelemetryEnabled.h"
 #include "logging/LogEntry.h"
 #include "logging/LogStore.h"
 #include "telemetry/AnalyticsClient.h"

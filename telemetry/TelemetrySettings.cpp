@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "core/SettingHolders.h"
+#include "core/TelemetryEnabled.h"
 #include "telemetry/AnalyticsClient.h"
 #include "telemetry/CrashReporter.h"
 

@@ -1,24 +1,33 @@
 # Every page, sheet and control, each page's QML beside its C++ backend.
 list(APPEND TEVRA_SOURCES
   ui/shell/ConnectionIndicator.h ui/shell/ConnectionIndicator.cpp
+  ui/shell/NavItemList.h ui/shell/NavItemList.cpp
   ui/shell/Navigation.h ui/shell/Navigation.cpp
   ui/shell/RootNavigator.h ui/shell/RootNavigator.cpp
   ui/shell/ScheduledNavigation.h ui/shell/ScheduledNavigation.cpp
+  ui/shell/SheetStack.h ui/shell/SheetStack.cpp
+  ui/shell/SideNavOptionList.h ui/shell/SideNavOptionList.cpp
+  ui/controls/AnimationController.h ui/controls/AnimationController.cpp
   ui/controls/AnimationRuntime.h ui/controls/AnimationRuntime.cpp
   ui/controls/Animations.h ui/controls/Animations.cpp
   ui/controls/AppVersionInfo.h ui/controls/AppVersionInfo.cpp
   ui/controls/Appearance.h ui/controls/Appearance.cpp
+  ui/controls/ChoiceList.h
   ui/controls/ClockAnimationDriver.h ui/controls/ClockAnimationDriver.cpp
   ui/controls/Icons.h ui/controls/Icons.cpp
   ui/controls/NativeFileDialogs.h ui/controls/NativeFileDialogs.cpp
   ui/controls/QmlBackends.h ui/controls/QmlBackends.cpp
+  ui/controls/TintedIconProvider.h ui/controls/TintedIconProvider.cpp
   ui/sheets/AboutConsent.h ui/sheets/AboutConsent.cpp
+  ui/sheets/DocumentationLinks.h ui/sheets/DocumentationLinks.cpp
   ui/sheets/NotificationSheets.h ui/sheets/NotificationSheets.cpp
+  ui/sheets/ProgressOverlayState.h ui/sheets/ProgressOverlayState.cpp
   ui/sheets/ReportSheets.h ui/sheets/ReportSheets.cpp
   ui/sheets/RunReportSheets.h ui/sheets/RunReportSheets.cpp
   ui/sheets/RunningTestsProgress.h ui/sheets/RunningTestsProgress.cpp
   ui/sheets/SuccessWatcher.h ui/sheets/SuccessWatcher.cpp
   ui/sheets/UpdateOffer.h ui/sheets/UpdateOffer.cpp
+  ui/sheets/UsageDataConsent.h ui/sheets/UsageDataConsent.cpp
   ui/testcases/ChosenCreationMethod.h ui/testcases/ChosenCreationMethod.cpp
   ui/testcases/RunSucceeded.h ui/testcases/RunSucceeded.cpp
   ui/testcases/TestCaseActions.h ui/testcases/TestCaseActions.cpp
@@ -27,12 +36,16 @@ list(APPEND TEVRA_SOURCES
   ui/testcases/TestCaseTransfer.h ui/testcases/TestCaseTransfer.cpp
   ui/testcases/TestProgress.h ui/testcases/TestProgress.cpp
   ui/details/StepEditor.h ui/details/StepEditor.cpp
+  ui/details/StepFieldPicker.h ui/details/StepFieldPicker.cpp
+  ui/details/StepFormFields.h ui/details/StepFormFields.cpp
+  ui/details/TapLocationMemory.h
   ui/details/StepResultRows.h ui/details/StepResultRows.cpp
   ui/details/TestCaseDetails.h ui/details/TestCaseDetails.cpp
   ui/details/WidgetBrowser.h ui/details/WidgetBrowser.cpp
   ui/details/WidgetPickSheet.h ui/details/WidgetPickSheet.cpp
   ui/settings/SettingsScreen.h ui/settings/SettingsScreen.cpp
   ui/logs/LogsScreen.h ui/logs/LogsScreen.cpp
+  ui/logs/VisibleLogEntries.h ui/logs/VisibleLogEntries.cpp
 )
 list(APPEND TEVRA_QML_FILES
   ui/shell/BottomBar.qml
@@ -54,7 +67,6 @@ list(APPEND TEVRA_QML_FILES
   ui/controls/AppCheckBox.qml
   ui/controls/AppSwitch.qml
   ui/controls/ChoiceSelector.qml
-  ui/controls/CoordinateRow.qml
   ui/controls/DialogFrame.qml
   ui/controls/EditorField.qml
   ui/controls/EmptyState.qml

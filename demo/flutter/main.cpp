@@ -83,7 +83,7 @@ public:
     int start()
     {
         printEvent("daemon.connected", {{"version", "0.6.1"}, {"pid", QCoreApplication::applicationPid()}});
-        if (m_deviceId != QLatin1String(kDeviceId)) {
+        if (m_deviceId != QLatin1StringView(kDeviceId)) {
             std::fprintf(stderr, "No supported devices found with name or id matching '%s'.\n", qPrintable(m_deviceId));
             return 1;
         }
@@ -138,7 +138,7 @@ private:
             const QString line = QString::fromUtf8(m_targetOutput.left(end)).trimmed();
             m_targetOutput.remove(0, end + 1);
             printLine(("flutter: " + line).toStdString());
-            const qsizetype at = line.indexOf(QLatin1String("http://"));
+            const qsizetype at = line.indexOf(QLatin1StringView("http://"));
             if (at < 0 || !m_wsUri.empty())
                 continue;
             const QString http = line.mid(at);
@@ -173,7 +173,7 @@ private:
 
     void handleLine(const QByteArray &line)
     {
-        const bool hang = qEnvironmentVariable("DEMO_FLUTTER_HANG") == QLatin1String("1");
+        const bool hang = qEnvironmentVariable("DEMO_FLUTTER_HANG") == QLatin1StringView("1");
         if (line == "q") {
             if (!hang)
                 quit(0);
@@ -242,8 +242,8 @@ int main(int argc, char *argv[])
     const QStringList arguments = app.arguments().mid(1);
     if (arguments == QStringList{QStringLiteral("devices"), QStringLiteral("--machine")})
         return listDevices();
-    if (arguments.size() != 4 || arguments[0] != QLatin1String("run") || arguments[1] != QLatin1String("--machine")
-        || arguments[2] != QLatin1String("-d"))
+    if (arguments.size() != 4 || arguments[0] != QLatin1StringView("run") || arguments[1] != QLatin1StringView("--machine")
+        || arguments[2] != QLatin1StringView("-d"))
         return usage();
 
     if (::pipe(signalPipe) != 0)

@@ -116,13 +116,13 @@ QString libraryOf(const QString &className)
     const auto it = libraries.find(className);
     if (it != libraries.end())
         return it->second;
-    return className.startsWith(QLatin1String("Render")) ? QStringLiteral("rendering/proxy_box.dart") : QStringLiteral("widgets/framework.dart");
+    return className.startsWith(QLatin1StringView("Render")) ? QStringLiteral("rendering/proxy_box.dart") : QStringLiteral("widgets/framework.dart");
 }
 
 // StatefulElement's `state` property prints the State's identity.
 QString stateDescription(const InspectorNode &node)
 {
-    const QString stateClass = node.className() == QLatin1String("Scaffold") ? QStringLiteral("ScaffoldState")
+    const QString stateClass = node.className() == QLatin1StringView("Scaffold") ? QStringLiteral("ScaffoldState")
                                                                               : QStringLiteral("_%1State").arg(node.className());
     return QStringLiteral("%1#%2").arg(stateClass).arg(node.identityHash & 0xfffff, 5, 16, QLatin1Char('0'));
 }
@@ -164,10 +164,10 @@ ordered_json InspectorService::call(const std::string &method, const ordered_jso
                 m_selectMode = value;
                 if (!value && m_selected) {
                     m_selected.reset();
-                    emit selectionChanged();
+                    Q_EMIT selectionChanged();
                 }
             }
-            emit extensionStateChanged(QString::fromStdString(method), value);
+            Q_EMIT extensionStateChanged(QString::fromStdString(method), value);
         }
         return {{"enabled", m_selectMode ? "true" : "false"}};
     }
@@ -226,9 +226,9 @@ void InspectorService::tapInSelectMode(QPointF point)
     // that made it with getSelectedWidget.
     if (m_selected != hit) {
         m_selected = hit;
-        emit selectionChanged();
+        Q_EMIT selectionChanged();
     }
-    emit inspected(instanceReference(*hit, true));
+    Q_EMIT inspected(instanceReference(*hit, true));
 }
 
 bool InspectorService::setSelection(const NodePtr &node)
@@ -236,8 +236,8 @@ bool InspectorService::setSelection(const NodePtr &node)
     if (node == m_selected)
         return false;
     m_selected = node;
-    emit selectionChanged();
-    emit inspected(instanceReference(*node, false));
+    Q_EMIT selectionChanged();
+    Q_EMIT inspected(instanceReference(*node, false));
     return true;
 }
 
@@ -368,7 +368,7 @@ ordered_json InspectorService::nodeJsonBrief(InspectorNode &node, const Delegate
     const QString description = node.description();
     ordered_json json = {{"description", description.toStdString()},
                          {"shouldIndent", true},
-                         {"widgetRuntimeType", description == QLatin1String("[root]") ? "RootWidget" : description.split(QLatin1Char('-')).first().toStdString()}};
+                         {"widgetRuntimeType", description == QLatin1StringView("[root]") ? "RootWidget" : description.split(QLatin1Char('-')).first().toStdString()}};
     json["valueId"] = toId("element:" + std::to_string(node.serial), node.shared_from_this(), node.elementClass.toStdString(), delegate.group);
     if (node.local)
         json["createdByLocalProject"] = true;
@@ -416,7 +416,7 @@ ordered_json InspectorService::propertiesJson(InspectorNode &node, const std::st
         const std::string text = node.text.toStdString();
         list.push_back(property("text", "\"" + text + "\"", "StringProperty", "String", "string:" + text, "String", text, true));
     }
-    if (node.widgetType == QLatin1String("Padding"))
+    if (node.widgetType == QLatin1StringView("Padding"))
         list.push_back(property("padding", "EdgeInsets.all(8.0)", "DiagnosticsProperty<EdgeInsetsGeometry>", "EdgeInsetsGeometry", "padding:" + serial,
                                 "EdgeInsets", std::nullopt, true));
     if (isText || isRichText) {
@@ -474,7 +474,7 @@ ordered_json InspectorService::screenshot(const ordered_json &params)
     const double pixelRatio = std::min(maxPixelRatio, std::min(width / bounds.width(), height / bounds.height()));
     // RenderBox.debugPaintSize outlines a box; the RenderView and slivers
     // paint no size.
-    const bool box = node.renderClass != QLatin1String("RenderView") && !node.renderClass.startsWith(QLatin1String("RenderSliver"));
+    const bool box = node.renderClass != QLatin1StringView("RenderView") && !node.renderClass.startsWith(QLatin1StringView("RenderSliver"));
     const QImage image = m_renderer(bounds, pixelRatio, debugPaint && box ? node.rect : QRectF());
     if (image.isNull())
         return {{"result", nullptr}};
@@ -510,9 +510,9 @@ ordered_json InspectorService::layoutProperties(const InspectorNode &node)
     const auto size = [&node] {
         return ordered_json{{"width", tevra::numberTextUtf8(node.rect.width())}, {"height", tevra::numberTextUtf8(node.rect.height())}};
     };
-    if (node.renderClass == QLatin1String("RenderView"))
+    if (node.renderClass == QLatin1StringView("RenderView"))
         return {{"size", size()}};
-    if (node.renderClass.startsWith(QLatin1String("RenderSliver")))
+    if (node.renderClass.startsWith(QLatin1StringView("RenderSliver")))
         return ordered_json::object();
     return {{"isBox", true}, {"size", size()}};
 }

@@ -55,7 +55,7 @@ public:
     // A tap on the screen while select mode is on: selects what it hits.
     void tapInSelectMode(QPointF point);
 
-signals:
+Q_SIGNALS:
     // A bool extension's state changed through a call that set it.
     void extensionStateChanged(const QString &extension, bool value);
     // developer.inspect(object): the @Instance of what was selected.

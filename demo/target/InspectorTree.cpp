@@ -29,7 +29,7 @@ QString valueKey(const QString &key)
 
 QString InspectorNode::description() const
 {
-    if (widgetType == QLatin1String("RootWidget"))
+    if (widgetType == QLatin1StringView("RootWidget"))
         return QStringLiteral("[root]");
     return keyText.isEmpty() ? widgetType : widgetType + QLatin1Char('-') + keyText;
 }
@@ -92,7 +92,7 @@ InspectorTree::InspectorTree(const WidgetTree &screen, FillerOptions filler) : m
         const WidgetTree::Widget &widget = screen.widgets()[i];
         NodePtr top = buildWidget(widget, m_widgetNodes[i]);
         // The first text of the screen is a centred title, as apps write it.
-        if (i == 0 && widget.type == QLatin1String("text")) {
+        if (i == 0 && widget.type == QLatin1StringView("text")) {
             NodePtr center = appNode(QStringLiteral("Center"), {}, QStringLiteral("SingleChildRenderObjectElement"),
                                      QStringLiteral("RenderPositionedBox"));
             adopt(center, top);
@@ -115,8 +115,8 @@ NodePtr InspectorTree::newNode(const QString &type, const QString &elementClass,
     node->widgetType = type;
     node->elementClass = elementClass;
     node->renderClass = renderClass;
-    node->rendersItself = elementClass.endsWith(QLatin1String("RenderObjectElement")) || elementClass == QLatin1String("SliverMultiBoxAdaptorElement");
-    node->paragraph = renderClass == QLatin1String("RenderParagraph");
+    node->rendersItself = elementClass.endsWith(QLatin1StringView("RenderObjectElement")) || elementClass == QLatin1StringView("SliverMultiBoxAdaptorElement");
+    node->paragraph = renderClass == QLatin1StringView("RenderParagraph");
     node->serial = m_nextSerial++;
     node->identityHash = QRandomGenerator::global()->bounded(1u << 30);
     return node;
@@ -170,7 +170,7 @@ NodePtr InspectorTree::buildWidget(const WidgetTree::Widget &widget, WidgetNodes
         return node;
     };
 
-    if (widget.type == QLatin1String("button")) {
+    if (widget.type == QLatin1StringView("button")) {
         NodePtr button = box(appNode(typeOr("ElevatedButton"), key, QStringLiteral("StatefulElement"), QStringLiteral("RenderSemanticsAnnotations")));
         button->stateful = true;
         const QString file = QStringLiteral("material/button_style_button.dart");
@@ -185,7 +185,7 @@ NodePtr InspectorTree::buildWidget(const WidgetTree::Widget &widget, WidgetNodes
         adopt(padding, textSubtree({}, nodes, Part::Label));
         return button;
     }
-    if (widget.type == QLatin1String("text")) {
+    if (widget.type == QLatin1StringView("text")) {
         NodePtr text = appNode(typeOr("Text"), key, QStringLiteral("StatelessElement"), QStringLiteral("RenderParagraph"));
         NodePtr rich = frameworkNode(QStringLiteral("RichText"), QStringLiteral("widgets/text.dart"), 712,
                                      QStringLiteral("MultiChildRenderObjectElement"), QStringLiteral("RenderParagraph"));
@@ -194,7 +194,7 @@ NodePtr InspectorTree::buildWidget(const WidgetTree::Widget &widget, WidgetNodes
         nodes.bound.push_back({rich, Part::PlainText});
         return text;
     }
-    if (widget.type == QLatin1String("textField") || widget.type == QLatin1String("textArea")) {
+    if (widget.type == QLatin1StringView("textField") || widget.type == QLatin1StringView("textArea")) {
         NodePtr padding = box(appNode(QStringLiteral("Padding"), {}, QStringLiteral("SingleChildRenderObjectElement"), QStringLiteral("RenderPadding")));
         NodePtr field = box(appNode(typeOr("TextField"), key, QStringLiteral("StatefulElement"), QStringLiteral("RenderEditable")));
         field->stateful = true;
@@ -244,7 +244,7 @@ NodePtr InspectorTree::buildWidget(const WidgetTree::Widget &widget, WidgetNodes
         adopt(meta, textSubtree({}, nodes, Part::Label));
         return target;
     }
-    if (widget.type == QLatin1String("widget")) {
+    if (widget.type == QLatin1StringView("widget")) {
         NodePtr source = box(appNode(typeOr("Draggable<String>"), key, QStringLiteral("StatefulElement"), QStringLiteral("RenderPointerListener")));
         source->stateful = true;
         NodePtr listener = box(frameworkNode(QStringLiteral("Listener"), QStringLiteral("widgets/drag_target.dart"), 537,

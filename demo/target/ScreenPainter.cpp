@@ -31,11 +31,11 @@ void paintWidgets(QPainter &painter, const WidgetTree &screen)
 {
     for (const WidgetTree::Widget &widget : screen.widgets()) {
         const QRectF rect = widget.rect;
-        if (widget.type == QLatin1String("button")) {
+        if (widget.type == QLatin1StringView("button")) {
             painter.setPen(kButtonEdge);
             painter.setBrush(kButton);
             painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), rect.height() / 2, rect.height() / 2);
-        } else if (widget.type == QLatin1String("textField") || widget.type == QLatin1String("textArea")) {
+        } else if (widget.type == QLatin1StringView("textField") || widget.type == QLatin1StringView("textArea")) {
             painter.setPen(kFieldEdge);
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
@@ -61,7 +61,7 @@ void paintWidgets(QPainter &painter, const WidgetTree &screen)
             painter.setPen(pen);
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), 8, 8);
-        } else if (widget.type == QLatin1String("widget")) {
+        } else if (widget.type == QLatin1StringView("widget")) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(kDragSource);
             painter.drawRoundedRect(rect, 8, 8);
@@ -72,7 +72,7 @@ void paintWidgets(QPainter &painter, const WidgetTree &screen)
 // Text is what the elements' RichTexts paint, inside the viewports above them.
 void paintTexts(QPainter &painter, const InspectorNode &node)
 {
-    const bool clips = node.widgetType == QLatin1String("Viewport");
+    const bool clips = node.widgetType == QLatin1StringView("Viewport");
     if (clips) {
         painter.save();
         painter.setClipRect(node.rect, Qt::IntersectClip);

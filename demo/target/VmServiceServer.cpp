@@ -343,7 +343,7 @@ void VmServiceServer::postEvent(const std::string &streamId, const std::string &
 void VmServiceServer::afterScreenChange()
 {
     m_elements->refresh();
-    emit screenChanged();
+    Q_EMIT screenChanged();
 }
 
 void VmServiceServer::tapAt(QPointF point)

@@ -67,7 +67,7 @@ public:
     // A tap on the app's window outside select mode: taps what is there.
     void tapAt(QPointF point);
 
-signals:
+Q_SIGNALS:
     // Steps or taps changed what the screen shows.
     void screenChanged();
 

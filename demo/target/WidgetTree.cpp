@@ -111,21 +111,21 @@ WidgetTree::Outcome WidgetTree::execute(const ordered_json &command)
 WidgetTree::Outcome WidgetTree::carryOut(const ordered_json &command)
 {
     const QString action = textMember(command, "action");
-    if (action == QLatin1String("find"))
+    if (action == QLatin1StringView("find"))
         return find(command);
-    if (action == QLatin1String("tap"))
+    if (action == QLatin1StringView("tap"))
         return tap(command);
-    if (action == QLatin1String("enterText"))
+    if (action == QLatin1StringView("enterText"))
         return enterText(command, false);
-    if (action == QLatin1String("clearText"))
+    if (action == QLatin1StringView("clearText"))
         return enterText(command, true);
-    if (action == QLatin1String("scroll"))
+    if (action == QLatin1StringView("scroll"))
         return scroll(command);
-    if (action == QLatin1String("verify"))
+    if (action == QLatin1StringView("verify"))
         return verify(command);
-    if (action == QLatin1String("dragAndDrop"))
+    if (action == QLatin1StringView("dragAndDrop"))
         return dragAndDrop(command);
-    if (action == QLatin1String("wait"))
+    if (action == QLatin1StringView("wait"))
         return ok();
     return failed(QStringLiteral("Unsupported action: %1").arg(action.isEmpty() ? QStringLiteral("(none)") : action));
 }
@@ -163,7 +163,7 @@ std::optional<WidgetTree::Found> WidgetTree::findByLabel(const QString &label)
 std::optional<WidgetTree::Found> WidgetTree::findBy(const ordered_json &subject)
 {
     const QString argument = textMember(subject, "argument");
-    if (textMember(subject, "criteria") == QLatin1String("withLabel"))
+    if (textMember(subject, "criteria") == QLatin1StringView("withLabel"))
         return findByLabel(argument);
     return findByKey(argument);
 }
@@ -246,7 +246,7 @@ WidgetTree::Outcome WidgetTree::find(const ordered_json &command)
 WidgetTree::Outcome WidgetTree::tap(const ordered_json &command)
 {
     const ordered_json &subject = member(command, "subject");
-    if (textMember(subject, "elementType") == QLatin1String("location")) {
+    if (textMember(subject, "elementType") == QLatin1StringView("location")) {
         const ordered_json &params = member(command, "params");
         const auto x = numberMember(params, "x");
         const auto y = numberMember(params, "y");
@@ -273,7 +273,7 @@ WidgetTree::Outcome WidgetTree::enterText(const ordered_json &command, bool clea
     if (!found || !found->widget || !isVisible(*found))
         return failed(QStringLiteral("No visible text field matches \"%1\"").arg(textMember(subject, "argument")));
     Widget &field = *found->widget;
-    if (field.type != QLatin1String("textField") && field.type != QLatin1String("textArea"))
+    if (field.type != QLatin1StringView("textField") && field.type != QLatin1StringView("textArea"))
         return failed(QStringLiteral("\"%1\" is not a text field").arg(field.key));
     field.text = clear ? QString() : textMember(member(command, "params"), "text");
     return ok();
@@ -290,10 +290,10 @@ WidgetTree::Outcome WidgetTree::scroll(const ordered_json &command)
     // targetKey (by distance); a widget names it as scrollableKey, or not at
     // all when scrolled by distance (then the first list scrolls).
     QString listKey;
-    if (elementType == QLatin1String("widget"))
+    if (elementType == QLatin1StringView("widget"))
         listKey = textMember(params, "scrollableKey");
     else
-        listKey = goal == QLatin1String("byDistance") ? textMember(params, "targetKey") : textMember(subject, "argument");
+        listKey = goal == QLatin1StringView("byDistance") ? textMember(params, "targetKey") : textMember(subject, "argument");
     Widget *list = nullptr;
     for (Widget &widget : m_widgets) {
         if (widget.itemCount > 0 && (listKey.isEmpty() || widget.key == listKey)) {
@@ -304,7 +304,7 @@ WidgetTree::Outcome WidgetTree::scroll(const ordered_json &command)
     if (!list)
         return failed(QStringLiteral("No scrollable matches \"%1\"").arg(listKey));
 
-    if (goal == QLatin1String("untilVisible"))
+    if (goal == QLatin1StringView("untilVisible"))
         return scrollUntilVisible(*list, textMember(params, "targetKey"));
     const auto distance = numberMember(params, "distance");
     if (!distance)
@@ -337,7 +337,7 @@ WidgetTree::Outcome WidgetTree::verify(const ordered_json &command)
     if (!isVisible(*found))
         return failed(QStringLiteral("\"%1\" is not visible").arg(name));
     const ordered_json &params = member(command, "params");
-    if (textMember(params, "condition") == QLatin1String("hasContent")) {
+    if (textMember(params, "condition") == QLatin1StringView("hasContent")) {
         const QString expected = textMember(params, "text");
         const QString actual = textOf(*found);
         if (actual != expected)
@@ -351,7 +351,7 @@ WidgetTree::Outcome WidgetTree::dragAndDrop(const ordered_json &command)
     const ordered_json &subject = member(command, "subject");
     const ordered_json &params = member(command, "params");
     const QString criteria = textMember(subject, "criteria");
-    if (criteria == QLatin1String("sourceToTarget")) {
+    if (criteria == QLatin1StringView("sourceToTarget")) {
         const auto source = findByKey(textMember(params, "sourceKey"));
         const auto target = findByKey(textMember(params, "targetKey"));
         if (!source || !source->widget || !isVisible(*source))
@@ -370,7 +370,7 @@ WidgetTree::Outcome WidgetTree::dragAndDrop(const ordered_json &command)
         return failed(QStringLiteral("Dragging needs startOffsets and targetOffsets"));
     Widget *dragged = nullptr;
     QPointF from = *start;
-    if (textMember(subject, "elementType") == QLatin1String("widget")) {
+    if (textMember(subject, "elementType") == QLatin1StringView("widget")) {
         const auto found = findByKey(textMember(params, "widgetKey"));
         if (!found || !found->widget || !isVisible(*found))
             return failed(QStringLiteral("No visible widget \"%1\"").arg(textMember(params, "widgetKey")));
@@ -381,7 +381,7 @@ WidgetTree::Outcome WidgetTree::dragAndDrop(const ordered_json &command)
         if (!dragged)
             return failed(QStringLiteral("Nothing to drag at %1, %2").arg(from.x()).arg(from.y()));
     }
-    const QPointF to = textMember(subject, "elementType") == QLatin1String("widget") ? dragged->rect.topLeft() + *end : *end;
+    const QPointF to = textMember(subject, "elementType") == QLatin1StringView("widget") ? dragged->rect.topLeft() + *end : *end;
     dragged->rect.translate(to - from);
     return ok();
 }

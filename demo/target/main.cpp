@@ -44,7 +44,7 @@ QtMessageHandler g_previousHandler = nullptr;
 
 void dropRuntimeDirWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+    if (type == QtWarningMsg && message.startsWith(QLatin1StringView("QStandardPaths: XDG_RUNTIME_DIR not set")))
         return;
     if (g_previousHandler)
         g_previousHandler(type, context, message);
@@ -118,11 +118,11 @@ int main(int argc, char *argv[])
     }
     {
         const QString mode = parser.value(screenshotsOption);
-        if (mode == QLatin1String("all")) {
+        if (mode == QLatin1StringView("all")) {
             options.screenshots = demo::Screenshots::All;
-        } else if (mode == QLatin1String("vm-only")) {
+        } else if (mode == QLatin1StringView("vm-only")) {
             options.screenshots = demo::Screenshots::VmOnly;
-        } else if (mode == QLatin1String("none")) {
+        } else if (mode == QLatin1StringView("none")) {
             options.screenshots = demo::Screenshots::None;
         } else {
             std::fprintf(stderr, "demo-target: --screenshots takes all, vm-only or none\n");

@@ -103,11 +103,11 @@ public:
         Appcast appcast;
         bool sawChannel = false;
         if (m_xml.readNextStartElement()) {
-            if (m_xml.name() != u"rss" || !m_xml.namespaceUri().isEmpty())
+            if (m_xml.name() != QStringLiteral("rss") || !m_xml.namespaceUri().isEmpty())
                 return failure(QStringLiteral("The update feed is not an RSS feed: its root element is <%1>.")
                                    .arg(m_xml.qualifiedName()));
             while (m_xml.readNextStartElement()) {
-                if (isPlain(u"channel")) {
+                if (isPlain(QStringLiteral("channel"))) {
                     sawChannel = true;
                     readChannel(appcast);
                 } else {
@@ -185,7 +185,7 @@ private:
     void readChannel(Appcast &appcast)
     {
         while (m_xml.readNextStartElement()) {
-            if (!isPlain(u"item")) {
+            if (!isPlain(QStringLiteral("item"))) {
                 m_xml.skipCurrentElement();
                 continue;
             }
@@ -206,39 +206,39 @@ private:
         QString elementVersion;
         QString elementShortVersion;
         while (m_xml.readNextStartElement()) {
-            if (isPlain(u"title")) {
+            if (isPlain(QStringLiteral("title"))) {
                 item.title = text();
-            } else if (isPlain(u"link")) {
+            } else if (isPlain(QStringLiteral("link"))) {
                 item.link = url(text());
-            } else if (isPlain(u"description")) {
+            } else if (isPlain(QStringLiteral("description"))) {
                 item.description = text();
-            } else if (isPlain(u"pubDate")) {
+            } else if (isPlain(QStringLiteral("pubDate"))) {
                 item.pubDate = parseFeedDate(text());
-            } else if (isPlain(u"enclosure") && !item.enclosure) {
+            } else if (isPlain(QStringLiteral("enclosure")) && !item.enclosure) {
                 const QXmlStreamAttributes attributes = m_xml.attributes();
-                enclosureVersion = attribute(attributes, kSparkle, u"version");
-                enclosureShortVersion = attribute(attributes, kSparkle, u"shortVersionString");
+                enclosureVersion = attribute(attributes, kSparkle, QStringLiteral("version"));
+                enclosureShortVersion = attribute(attributes, kSparkle, QStringLiteral("shortVersionString"));
                 item.enclosure = readEnclosure(attributes);
                 m_xml.skipCurrentElement();
-            } else if (isSparkle(u"version")) {
+            } else if (isSparkle(QStringLiteral("version"))) {
                 elementVersion = text();
-            } else if (isSparkle(u"shortVersionString")) {
+            } else if (isSparkle(QStringLiteral("shortVersionString"))) {
                 elementShortVersion = text();
-            } else if (isSparkle(u"releaseNotesLink")) {
+            } else if (isSparkle(QStringLiteral("releaseNotesLink"))) {
                 item.releaseNotesLink = url(text());
-            } else if (isSparkle(u"minimumSystemVersion")) {
+            } else if (isSparkle(QStringLiteral("minimumSystemVersion"))) {
                 item.minimumSystemVersion = text();
-            } else if (isSparkle(u"maximumSystemVersion")) {
+            } else if (isSparkle(QStringLiteral("maximumSystemVersion"))) {
                 item.maximumSystemVersion = text();
-            } else if (isSparkle(u"channel")) {
+            } else if (isSparkle(QStringLiteral("channel"))) {
                 item.channel = text();
-            } else if (isSparkle(u"criticalUpdate")) {
+            } else if (isSparkle(QStringLiteral("criticalUpdate"))) {
                 item.criticalUpdate = true;
                 m_xml.skipCurrentElement();
-            } else if (isSparkle(u"tags")) {
+            } else if (isSparkle(QStringLiteral("tags"))) {
                 // Older feeds wrap the flag: <sparkle:tags><sparkle:criticalUpdate/></sparkle:tags>.
                 while (m_xml.readNextStartElement()) {
-                    item.criticalUpdate = item.criticalUpdate || isSparkle(u"criticalUpdate");
+                    item.criticalUpdate = item.criticalUpdate || isSparkle(QStringLiteral("criticalUpdate"));
                     m_xml.skipCurrentElement();
                 }
             } else {
@@ -277,14 +277,14 @@ private:
     AppcastEnclosure readEnclosure(const QXmlStreamAttributes &attributes) const
     {
         AppcastEnclosure enclosure;
-        enclosure.url = url(attribute(attributes, {}, u"url"));
+        enclosure.url = url(attribute(attributes, {}, QStringLiteral("url")));
         bool lengthOk = false;
-        const qint64 length = attribute(attributes, {}, u"length").toLongLong(&lengthOk);
+        const qint64 length = attribute(attributes, {}, QStringLiteral("length")).toLongLong(&lengthOk);
         enclosure.length = lengthOk ? length : -1;
-        enclosure.type = attribute(attributes, {}, u"type");
-        enclosure.edSignature = attribute(attributes, kSparkle, u"edSignature");
-        enclosure.os = attribute(attributes, kSparkle, u"os");
-        enclosure.deltaFrom = attribute(attributes, kSparkle, u"deltaFrom");
+        enclosure.type = attribute(attributes, {}, QStringLiteral("type"));
+        enclosure.edSignature = attribute(attributes, kSparkle, QStringLiteral("edSignature"));
+        enclosure.os = attribute(attributes, kSparkle, QStringLiteral("os"));
+        enclosure.deltaFrom = attribute(attributes, kSparkle, QStringLiteral("deltaFrom"));
         return enclosure;
     }
 

@@ -22,7 +22,7 @@ QString currentOsName()
 
 bool knowsOsVersion(const UpdateTarget &target)
 {
-    return !target.osVersion.isEmpty() && target.osVersion != u"unknown";
+    return !target.osVersion.isEmpty() && target.osVersion != QStringLiteral("unknown");
 }
 
 bool suits(const AppcastItem &item, const UpdateTarget &target)

@@ -15,7 +15,7 @@ constexpr char kAppName[] = "TevraTests";
 
 bool isWebUrl(const QUrl &url)
 {
-    return url.isValid() && !url.host().isEmpty() && (url.scheme() == u"https" || url.scheme() == u"http");
+    return url.isValid() && !url.host().isEmpty() && (url.scheme() == QStringLiteral("https") || url.scheme() == QStringLiteral("http"));
 }
 
 // The feed decides what the browser opens, so only web pages get through:
@@ -100,7 +100,7 @@ QCoro::Task<> UpdateComponent::runCheck(QUrl feedUrl)
     try {
         FeedRequest request;
         request.url = feedUrl;
-        request.userAgent = QStringLiteral("%1/%2").arg(QLatin1String(kAppName), m_target.runningVersion);
+        request.userAgent = QStringLiteral("%1/%2").arg(QLatin1StringView(kAppName), m_target.runningVersion);
         request.transferTimeout = m_transferTimeout;
         const FeedResponse response = co_await downloadFeed(m_network, std::move(request));
         if (!self)
@@ -116,7 +116,7 @@ QCoro::Task<> UpdateComponent::runCheck(QUrl feedUrl)
             co_return;
         }
         for (const QString &skipped : std::as_const(appcast.skippedItems))
-            emit logMessageRequested(QStringLiteral("Update feed entry skipped. %1").arg(skipped), false);
+            Q_EMIT logMessageRequested(QStringLiteral("Update feed entry skipped. %1").arg(skipped), false);
         if (std::optional<AppcastItem> offer = chooseUpdate(appcast.items, m_target))
             finishWithOffer(std::move(*offer));
         else
@@ -130,14 +130,14 @@ QCoro::Task<> UpdateComponent::runCheck(QUrl feedUrl)
 void UpdateComponent::finishWithOffer(AppcastItem item)
 {
     const QString message = QStringLiteral("%1 %2 is available; you have %3.")
-                                .arg(QLatin1String(kAppName), item.displayVersion(), m_target.runningVersion);
+                                .arg(QLatin1StringView(kAppName), item.displayVersion(), m_target.runningVersion);
     // Hourly checks find the same release again; the log needs it once.
     const bool isNewOffer = m_offer != item;
     setOffer(std::move(item));
     // An offer is news whichever way the check started.
     setStatusText(message);
     if (isNewOffer)
-        emit logMessageRequested(message, false);
+        Q_EMIT logMessageRequested(message, false);
     endCheck(CheckResult::UpdateFound);
 }
 
@@ -146,7 +146,7 @@ void UpdateComponent::finishUpToDate()
     setOffer(std::nullopt);
     if (m_foregroundCheck) {
         setStatusText(QStringLiteral("%1 %2 is the newest version available.")
-                          .arg(QLatin1String(kAppName), m_target.runningVersion));
+                          .arg(QLatin1StringView(kAppName), m_target.runningVersion));
     }
     endCheck(CheckResult::UpToDate);
 }
@@ -157,7 +157,7 @@ void UpdateComponent::finishFailed(const QString &reason)
     // A scheduled check that fails only leaves a trace in the log.
     if (m_foregroundCheck)
         setStatusText(message);
-    emit logMessageRequested(message, true);
+    Q_EMIT logMessageRequested(message, true);
     endCheck(CheckResult::Failed);
 }
 
@@ -165,7 +165,7 @@ void UpdateComponent::endCheck(CheckResult result)
 {
     m_foregroundCheck = false;
     setChecking(false);
-    emit checkFinished(result);
+    Q_EMIT checkFinished(result);
 }
 
 void UpdateComponent::openDownload()
@@ -174,11 +174,11 @@ void UpdateComponent::openDownload()
         return;
     const QUrl target = !downloadUrl().isEmpty() ? downloadUrl() : webUrlOrNone(m_offer->link);
     if (target.isEmpty()) {
-        emit logMessageRequested(QStringLiteral("The offered update has no web page to open."), true);
+        Q_EMIT logMessageRequested(QStringLiteral("The offered update has no web page to open."), true);
         return;
     }
     if (!m_openUrl || !m_openUrl(target))
-        emit logMessageRequested(QStringLiteral("Could not open %1 in the browser.").arg(target.toDisplayString()), true);
+        Q_EMIT logMessageRequested(QStringLiteral("Could not open %1 in the browser.").arg(target.toDisplayString()), true);
 }
 
 void UpdateComponent::openReleaseNotes()
@@ -187,7 +187,7 @@ void UpdateComponent::openReleaseNotes()
     if (notes.isEmpty())
         return;
     if (!m_openUrl || !m_openUrl(notes))
-        emit logMessageRequested(QStringLiteral("Could not open %1 in the browser.").arg(notes.toDisplayString()), true);
+        Q_EMIT logMessageRequested(QStringLiteral("Could not open %1 in the browser.").arg(notes.toDisplayString()), true);
 }
 
 void UpdateComponent::dismissOffer()
@@ -221,7 +221,7 @@ void UpdateComponent::setOffer(std::optional<AppcastItem> offer)
     if (offer == m_offer)
         return;
     m_offer = std::move(offer);
-    emit offerChanged();
+    Q_EMIT offerChanged();
 }
 
 void UpdateComponent::setChecking(bool checking)
@@ -229,7 +229,7 @@ void UpdateComponent::setChecking(bool checking)
     if (checking == m_checking)
         return;
     m_checking = checking;
-    emit checkingChanged();
+    Q_EMIT checkingChanged();
 }
 
 void UpdateComponent::setStatusText(const QString &text)
@@ -237,7 +237,7 @@ void UpdateComponent::setStatusText(const QString &text)
     if (text == m_statusText)
         return;
     m_statusText = text;
-    emit statusTextChanged();
+    Q_EMIT statusTextChanged();
 }
 
 } // namespace tevra

@@ -74,7 +74,7 @@ public:
     bool checking() const { return m_checking; }
     QString statusText() const { return m_statusText; }
 
-signals:
+Q_SIGNALS:
     void offerChanged();
     void checkingChanged();
     void statusTextChanged();

@@ -7,6 +7,8 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/Clock.h"
+#include "core/SystemClock.h"
+#include "core/VirtualClock.h"
 
 using namespace std::chrono_literals;
 using tevra::Clock;
@@ -28,7 +30,7 @@ QCoro::Task<> sleepTwiceAndRecord(Clock &clock, QStringList &trace)
 
 class ClockTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void virtualTimersFireInDueOrderOnlyWhenAdvanced()
     {
         VirtualClock clock;

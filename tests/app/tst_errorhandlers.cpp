@@ -8,7 +8,7 @@
 #include "app/ErrorHandlers.h"
 #include "app/Program.h"
 #include "core/Async.h"
-#include "core/SettingHolders.h"
+#include "core/LoggingEnabled.h"
 #include "core/SettingsStore.h"
 #include "logging/LogStore.h"
 #include "support/Await.h"
@@ -53,7 +53,7 @@ QStringList errorTexts(const LogStore &store)
 
 class ErrorHandlersTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void nothingIsHandledBeforeInstall()
     {
         testing::TemporarySettings settings;

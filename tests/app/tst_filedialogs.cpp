@@ -93,7 +93,7 @@ struct DialogsFixture {
 
 class FileDialogsTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void saveDialogsProposeTheirNameInTheHomeFolderThenTheLastFolder()
     {
         DialogsFixture f;

@@ -10,7 +10,7 @@
 #include "app/AppRuntime.h"
 #include "app/Program.h"
 #include "support/AppWindow.h"
-#include "ui/controls/AnimationRuntime.h"
+#include "ui/controls/AnimationController.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ QQuickItem *findAnimationView(QQuickItem *item)
 
 class MainWindowTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void initTestCase() { tevra::configureApplication(*QCoreApplication::instance()); }
 
     void windowOpensAt1200By800WithTitleAndNoQmlWarnings()

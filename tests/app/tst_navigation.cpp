@@ -2,9 +2,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "ui/sheets/AboutConsent.h"
+#include "ui/sheets/DocumentationLinks.h"
+#include "ui/shell/NavItemList.h"
 #include "ui/shell/Navigation.h"
 #include "ui/shell/RootNavigator.h"
+#include "ui/shell/SideNavOptionList.h"
 
 using namespace tevra;
 
@@ -22,7 +24,7 @@ QList<bool> selection(const NavItemList &list)
 
 class NavigationTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void windowWidthClasses_data()
     {
         QTest::addColumn<double>("width");

@@ -8,8 +8,8 @@
 #include "app/ErrorHandlers.h"
 #include "app/Startup.h"
 #include "app/Program.h"
-#include "core/SettingHolders.h"
 #include "core/SettingsStore.h"
+#include "core/TelemetryEnabled.h"
 #include "store/TestCaseStore.h"
 #include "support/Await.h"
 #include "support/AppWindow.h"
@@ -18,9 +18,9 @@
 #include "telemetry/CrashReporter.h"
 #include "telemetry/ServiceCore.h"
 #include "telemetry/update/UpdateComponent.h"
-#include "ui/controls/AnimationRuntime.h"
+#include "ui/controls/AnimationController.h"
 #include "ui/controls/Appearance.h"
-#include "ui/shell/Navigation.h"
+#include "ui/shell/NavItemList.h"
 #include "ui/shell/RootNavigator.h"
 
 using namespace tevra;
@@ -79,7 +79,7 @@ bool completeSplash(RunningApp &app)
 
 class StartupTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void initTestCase() { configureApplication(*QCoreApplication::instance()); }
 
     void firstRunGoesFromLogoThroughSplashToTheList()

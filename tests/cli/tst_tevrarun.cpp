@@ -67,23 +67,23 @@ QList<JUnitSuite> readJUnit(const QString &path)
         if (!xml.isStartElement())
             continue;
         const auto attributes = xml.attributes();
-        if (xml.name() == QLatin1String("testsuite")) {
+        if (xml.name() == QLatin1StringView("testsuite")) {
             JUnitSuite suite;
-            suite.name = attributes.value(QLatin1String("name")).toString();
+            suite.name = attributes.value(QLatin1StringView("name")).toString();
             for (const char *count : {"tests", "failures", "errors", "skipped"})
-                suite.counts[QString::fromLatin1(count)] = attributes.value(QLatin1String(count)).toInt();
+                suite.counts[QString::fromLatin1(count)] = attributes.value(QLatin1StringView(count)).toInt();
             suites.append(suite);
-        } else if (xml.name() == QLatin1String("testcase")) {
+        } else if (xml.name() == QLatin1StringView("testcase")) {
             JUnitCase testCase;
-            testCase.name = attributes.value(QLatin1String("name")).toString();
-            testCase.time = attributes.value(QLatin1String("time")).toDouble();
+            testCase.name = attributes.value(QLatin1StringView("name")).toString();
+            testCase.time = attributes.value(QLatin1StringView("time")).toDouble();
             testCase.outcome = QStringLiteral("passed");
             suites.last().cases.append(testCase);
-        } else if (xml.name() == QLatin1String("failure") || xml.name() == QLatin1String("skipped")
-                   || xml.name() == QLatin1String("error")) {
+        } else if (xml.name() == QLatin1StringView("failure") || xml.name() == QLatin1StringView("skipped")
+                   || xml.name() == QLatin1StringView("error")) {
             suites.last().cases.last().outcome = xml.name().toString();
-            suites.last().cases.last().message = attributes.value(QLatin1String("message")).toString();
-        } else if (xml.name() == QLatin1String("system-out") && !suites.isEmpty() && !suites.last().cases.isEmpty()) {
+            suites.last().cases.last().message = attributes.value(QLatin1StringView("message")).toString();
+        } else if (xml.name() == QLatin1StringView("system-out") && !suites.isEmpty() && !suites.last().cases.isEmpty()) {
             suites.last().cases.last().systemOut = xml.readElementText();
         }
     }

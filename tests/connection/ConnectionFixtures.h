@@ -15,8 +15,9 @@
 
 #include "connection/ConnectionErrors.h"
 #include "app/Program.h"
-#include "core/SettingHolders.h"
+#include "core/LoggingEnabled.h"
 #include "core/SettingsStore.h"
+#include "core/VirtualClock.h"
 #include "logging/LogStore.h"
 #include "support/Await.h"
 #include "support/TestSettings.h"
@@ -97,7 +98,7 @@ public:
         while (!output.contains('\n') && m_process.waitForReadyRead(10000))
             output += m_process.readAllStandardOutput();
         const QString line = QString::fromUtf8(output).trimmed();
-        const qsizetype at = line.indexOf(QLatin1String("http://"));
+        const qsizetype at = line.indexOf(QLatin1StringView("http://"));
         if (at < 0)
             qFatal("demo-target printed no address: %s", qPrintable(line));
         m_httpUri = line.mid(at);

@@ -37,7 +37,7 @@ ordered_json verifyContent(const char *key, const char *text)
 
 class CommandChannelTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     // Step commands carried out by demo-target, each list run in order on
     // one screen.
     void demoTargetCarriesOutSteps_data()

@@ -9,14 +9,17 @@
 
 #include "connection/ConnectionController.h"
 #include "connection/ConnectivityStatus.h"
-#include "connection/DeviceList.h"
 #include "connection/FlutterToolDriver.h"
+#include "connection/SelectedDevice.h"
 #include "connection/VmServiceSession.h"
 #include "ConnectionFixtures.h"
-#include "core/FileDialogs.h"
+#include "core/FlutterSdkPath.h"
+#include "core/QueuedFileDialogs.h"
+#include "core/TelemetryEnabled.h"
 #include "telemetry/AnalyticsClient.h"
 #include "ui/logs/LogsScreen.h"
 #include "ui/sheets/NotificationSheets.h"
+#include "ui/sheets/ProgressOverlayState.h"
 #include "ui/shell/RootNavigator.h"
 
 using namespace tevra;
@@ -138,7 +141,7 @@ struct ControllerFixture : ConnectionFixture {
 
 class ConnectionControllerTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void aRunStartsInManualModeWithNothingReady()
     {
         ControllerFixture app;
@@ -176,7 +179,7 @@ private slots:
         ControllerFixture app;
         for (const QString &action : actions) {
             const QString argument = action.section(QLatin1Char(':'), 1);
-            if (action.startsWith(QLatin1String("edit:")))
+            if (action.startsWith(QLatin1StringView("edit:")))
                 app.controller.editUrl(argument);
             else
                 app.controller.chooseConnectionType(argument);
@@ -226,7 +229,7 @@ private slots:
         ControllerFixture app;
         std::unique_ptr<DemoTarget> target;
         QString url;
-        if (peer == QLatin1String("closed")) {
+        if (peer == QLatin1StringView("closed")) {
             url = QStringLiteral("http://127.0.0.1:%1/abc=/").arg(closedPort());
         } else {
             target = std::make_unique<DemoTarget>(QStringList{"--no-ping", "--no-command"});
@@ -291,7 +294,7 @@ private slots:
         app.connect();
 
         const QString uri = app.urlField();
-        QVERIFY2(uri.startsWith(QLatin1String("ws://127.0.0.1:")) && uri.endsWith(QLatin1String("/ws")), qPrintable(uri));
+        QVERIFY2(uri.startsWith(QLatin1StringView("ws://127.0.0.1:")) && uri.endsWith(QLatin1StringView("/ws")), qPrintable(uri));
         QVERIFY(app.session().isConnected());
         QCOMPARE(app.dialogs.requests().size(), 1);
         QCOMPARE(app.dialogs.requests()[0].kind, QueuedFileDialogs::Kind::chooseDirectory);
@@ -482,7 +485,7 @@ private slots:
         QVERIFY2(leaks.isEmpty(), qPrintable(leaks.join(QLatin1Char('\n'))));
         // What the user reads still names the place: the host and port.
         QVERIFY(seen.filter(QStringLiteral("127.0.0.1:%1").arg(QUrl(peer.wsUri()).port())).size() > 0
-                || address.contains(QLatin1String("localhost")));
+                || address.contains(QLatin1StringView("localhost")));
     }
 };
 

@@ -145,7 +145,7 @@ bool sameColour(QRgb pixel, QColor expected)
 class DemoScreenshotsTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     // The root and its first child render the whole window, scaled to fit,
     // and show what the screen shows; the VM's picture is the same screen.
     void theRootsPictureIsTheScreen()
@@ -237,13 +237,13 @@ private slots:
         QFETCH(bool, vmPicture);
         Peer peer(arguments + QStringList{QStringLiteral("--no-window")});
         // Ids from the tree where there is one; a release build has none to give.
-        const std::string id = inspector == QLatin1String("absent") ? std::string("inspector-0") : peer.rootIds().second;
+        const std::string id = inspector == QLatin1StringView("absent") ? std::string("inspector-0") : peer.rootIds().second;
         ordered_json answer = peer.extension(kScreenshot, screenshotParams(id, "400", "800", "1"));
-        if (inspector == QLatin1String("null")) {
+        if (inspector == QLatin1StringView("null")) {
             QVERIFY(answer.contains("result"));
             QVERIFY(answer["result"].contains("result"));
             QVERIFY(answer["result"]["result"].is_null());
-        } else if (inspector == QLatin1String("error")) {
+        } else if (inspector == QLatin1StringView("error")) {
             QCOMPARE(text(answer["error"]["code"]), text(-32000));
             ordered_json details = ordered_json::parse(answer["error"]["data"]["details"].get<std::string>());
             QCOMPARE(text(details["method"]), text(kScreenshot));

@@ -7,8 +7,10 @@
 
 #include "connection/FlutterToolDriver.h"
 #include "connection/OutputLines.h"
+#include "connection/SelectedDevice.h"
 #include "connection/VmServiceSession.h"
 #include "ConnectionFixtures.h"
+#include "core/FlutterSdkPath.h"
 #include "ui/shell/RootNavigator.h"
 
 using namespace tevra;
@@ -136,7 +138,7 @@ QStringList recorded(const QString &path)
 
 class FlutterToolDriverTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void listsTheDemoSdksDevice_data()
     {
         QTest::addColumn<QString>("suffix");
@@ -297,12 +299,12 @@ private slots:
         DriverFixture f;
         f.setSdk(demoSdkPath());
         const QString uri = f.finishLaunch(f.startLaunch());
-        QVERIFY2(uri.startsWith(QLatin1String("ws://127.0.0.1:")) && uri.endsWith(QLatin1String("=/ws")), qPrintable(uri));
+        QVERIFY2(uri.startsWith(QLatin1StringView("ws://127.0.0.1:")) && uri.endsWith(QLatin1StringView("=/ws")), qPrintable(uri));
 
         // The appId is the one of the app.debugPort event.
         QString eventLine;
         for (const QString &line : std::as_const(f.console)) {
-            if (line.contains(QLatin1String("app.debugPort")))
+            if (line.contains(QLatin1StringView("app.debugPort")))
                 eventLine = line.mid(QStringLiteral("FLUTTER STDOUT: ").size());
         }
         const ordered_json event = ordered_json::parse(eventLine.toStdString());
@@ -311,7 +313,7 @@ private slots:
         // The tool's lines name the address, but never its auth code.
         const QString authCode = QUrl(uri).path().section(QLatin1Char('/'), 1, 1);
         QVERIFY(!authCode.isEmpty());
-        QVERIFY(eventLine.contains(QLatin1String("ws://127.0.0.1:")));
+        QVERIFY(eventLine.contains(QLatin1StringView("ws://127.0.0.1:")));
         for (const QString &line : std::as_const(f.console))
             QVERIFY2(!line.contains(authCode), qPrintable(line));
 
@@ -462,7 +464,7 @@ private slots:
         QCOMPARE(f.driver.appId(), appId);
         QStringList errors;
         for (const QString &line : std::as_const(f.console)) {
-            if (line.startsWith(QLatin1String("JSON parse error: ")))
+            if (line.startsWith(QLatin1StringView("JSON parse error: ")))
                 errors << line;
         }
         QCOMPARE(errors, parseErrors);

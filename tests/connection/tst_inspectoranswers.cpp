@@ -65,7 +65,7 @@ QStringList descriptions(const InspectorTree &tree)
 
 class InspectorAnswersTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     // Widget.toStringShort as Flutter writes it: the type, then "-" and the
     // key's own toString.
     void descriptionsSplitIntoTypeAndKey_data()
@@ -460,19 +460,19 @@ private slots:
         const ordered_json json = ordered_json::parse(answer.toStdString());
         bool thrown = false;
         try {
-            if (reader == QLatin1String("tree"))
+            if (reader == QLatin1StringView("tree"))
                 readInspectorTree(json);
-            else if (reader == QLatin1String("chain"))
+            else if (reader == QLatin1StringView("chain"))
                 readParentChain(json);
-            else if (reader == QLatin1String("list"))
+            else if (reader == QLatin1StringView("list"))
                 readNodeList(json);
-            else if (reader == QLatin1String("text"))
+            else if (reader == QLatin1StringView("text"))
                 readTextData(json);
             else
                 extensionResult(json);
         } catch (const InspectorFormatError &error) {
             thrown = true;
-            QVERIFY(QString::fromUtf8(error.what()).startsWith(QLatin1String("The app's widget inspector answered with ")));
+            QVERIFY(QString::fromUtf8(error.what()).startsWith(QLatin1StringView("The app's widget inspector answered with ")));
         }
         QVERIFY(thrown);
     }

@@ -20,7 +20,7 @@ std::unique_ptr<JsonRpcClient> openClient(const QString &uri)
 
 class JsonRpcClientTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void repliesAreMatchedByIdWhateverTheirOrder()
     {
         FakeVmService peer;
@@ -173,7 +173,7 @@ private slots:
         const QString text = failureText(client.open(QUrl(uri)));
         QVERIFY2(text.startsWith(expected), qPrintable(text));
         // The auth code is a secret: it stays out of error texts.
-        QVERIFY(!text.contains(QLatin1String("abcdefghijk=")));
+        QVERIFY(!text.contains(QLatin1StringView("abcdefghijk=")));
     }
 };
 

@@ -30,7 +30,7 @@ QStringList isolateIds(const QString &wsUri)
 
 class VmServiceSessionTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void addressesAreNormalised_data()
     {
         QTest::addColumn<QString>("address");
@@ -180,7 +180,7 @@ private slots:
         const QString port = QUrl(target.httpUri()).authority();
         const QString text = failureText(session.connect(QStringLiteral("http://%1/AAAAAAAAAAA=/").arg(port)));
         QVERIFY2(text.startsWith(QStringLiteral("Exception: Could not connect to the VM Service at %1: ").arg(port)), qPrintable(text));
-        QVERIFY(text.contains(QLatin1String("403")));
+        QVERIFY(text.contains(QLatin1StringView("403")));
     }
 
     void badPeerRepliesFailTheConnectAndALaterConnectWorks_data()

@@ -6,6 +6,7 @@
 
 #include "connection/VmServiceSession.h"
 #include "connection/WidgetInspector.h"
+#include "connection/WidgetPicking.h"
 #include "ConnectionFixtures.h"
 
 using namespace tevra;
@@ -23,7 +24,7 @@ constexpr char kOwnGroup[] = "test-own-group";
 
 QString extension(const char *name)
 {
-    return QStringLiteral("ext.flutter.inspector.") + QLatin1String(name);
+    return QStringLiteral("ext.flutter.inspector.") + QLatin1StringView(name);
 }
 
 // One extension call through the session's client; the extension's answer.
@@ -59,7 +60,7 @@ const InspectorNode *textBelow(const InspectorTree &tree, const InspectorNode &t
     for (std::size_t i = start; i < tree.nodes.size(); ++i) {
         if (i > start && tree.nodes[i].depth <= top.depth)
             break;
-        if (tree.nodes[i].runtimeType == QLatin1String("Text"))
+        if (tree.nodes[i].runtimeType == QLatin1StringView("Text"))
             return &tree.nodes[i];
     }
     return nullptr;
@@ -125,7 +126,7 @@ struct InspectedApp {
 
 class WidgetInspectorTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     // getRootWidgetTree on a current app, getRootWidgetSummaryTreeWithPreviews
     // on an older one; a parameter under a wrong name makes demo-target
     // answer with an error, a missing withPreviews loses the previews.
@@ -146,7 +147,7 @@ private slots:
         const std::set<QString> keys = keysOf(tree);
         for (const char *key : {"title_text", "counter_text", "increment_button", "login_button", "email_field", "notes_area",
                                 "product_list", "product_3", "drag_source", "basket"})
-            QVERIFY2(keys.count(QLatin1String(key)), key);
+            QVERIFY2(keys.count(QLatin1StringView(key)), key);
 
         const InspectorNode *login = keyed(tree, QStringLiteral("login_button"));
         QCOMPARE(login->runtimeType, QStringLiteral("ElevatedButton"));
@@ -238,12 +239,12 @@ private slots:
         QStringList calls;
         peer.handler = [&](QWebSocket &socket, const ordered_json &request) {
             const QString method = QString::fromStdString(request.at("method").get<std::string>());
-            if (method == QLatin1String("getVM")) {
+            if (method == QLatin1StringView("getVM")) {
                 FakeVmService::reply(socket, request,
                                      {{"type", "VM"}, {"isolates", {{{"type", "@Isolate"}, {"id", FakeVmService::kIsolateId}, {"name", "main"}}}}});
                 return;
             }
-            if (method == QLatin1String("getIsolate")) {
+            if (method == QLatin1StringView("getIsolate")) {
                 ordered_json extensions = {VmServiceSession::kPingExtension, VmServiceSession::kCommandExtension};
                 for (const QString &name : listed)
                     extensions.push_back(("ext.flutter.inspector." + name).toStdString());
@@ -252,7 +253,7 @@ private slots:
             }
             const QString name = method.mid(QStringLiteral("ext.flutter.inspector.").size());
             calls << name;
-            if (name == QLatin1String("disposeGroup")) {
+            if (name == QLatin1StringView("disposeGroup")) {
                 FakeVmService::reply(socket, request, {{"result", nullptr}});
                 return;
             }
@@ -263,9 +264,9 @@ private slots:
             }
             // Each call's own parameter names, as Flutter reads them.
             const ordered_json &params = request.at("params");
-            const char *groupParam = name == QLatin1String("getRootWidgetSummaryTree") ? "objectGroup" : "groupName";
+            const char *groupParam = name == QLatin1StringView("getRootWidgetSummaryTree") ? "objectGroup" : "groupName";
             ordered_json expected = {{groupParam, WidgetInspector::kTreeGroup}, {"isolateId", FakeVmService::kIsolateId}};
-            if (name == QLatin1String("getRootWidgetTree"))
+            if (name == QLatin1StringView("getRootWidgetTree"))
                 expected = {{"groupName", WidgetInspector::kTreeGroup}, {"isSummaryTree", "true"}, {"withPreviews", "true"},
                             {"fullDetails", "false"}, {"isolateId", FakeVmService::kIsolateId}};
             if (params != expected) {
@@ -372,9 +373,9 @@ private slots:
         InspectedApp app;
         const InspectorTree tree = awaitValue(app.inspector.fetchTree());
         const QString id = keyed(tree, QStringLiteral("login_button"))->valueId;
-        if (dispose == QLatin1String("disposeGroup"))
+        if (dispose == QLatin1StringView("disposeGroup"))
             callExtension(app.session, "disposeGroup", {{"objectGroup", WidgetInspector::kTreeGroup}});
-        else if (dispose == QLatin1String("disposeAllGroups"))
+        else if (dispose == QLatin1StringView("disposeAllGroups"))
             callExtension(app.session, "disposeAllGroups");
         else
             await(app.inspector.releaseTree());
@@ -522,11 +523,11 @@ private slots:
         const InspectorTree own = ownTree(app.session);
         for (const char *shown : {"[GlobalKey#1a2b3]", "[<3>]"}) {
             const qsizetype before = notUsable.count();
-            userSelects(app.session, keyed(own, QLatin1String(shown))->valueId);
+            userSelects(app.session, keyed(own, QLatin1StringView(shown))->valueId);
             QVERIFY(notUsable.count() > before || notUsable.wait());
             const WidgetPick pick = notUsable.last().first().value<WidgetPick>();
             QVERIFY(pick.key.isEmpty());
-            QVERIFY2(pick.reason.contains(QLatin1String(shown)), qPrintable(pick.reason));
+            QVERIFY2(pick.reason.contains(QLatin1StringView(shown)), qPrintable(pick.reason));
             QVERIFY(picking.isActive());
             QCOMPARE(selectModeState(app.session), QStringLiteral("true"));
         }
@@ -568,14 +569,14 @@ private slots:
         QVERIFY(waiting.count() || waiting.wait());
         const qsizetype logsBefore = app.f.logMessages().size();
 
-        if (how == QLatin1String("cancel")) {
+        if (how == QLatin1StringView("cancel")) {
             picking.cancel();
-        } else if (how == QLatin1String("app")) {
+        } else if (how == QLatin1StringView("app")) {
             callExtension(app.session, "show", {{"enabled", "false"}});
             QVERIFY(ended.count() || ended.wait());
-        } else if (how == QLatin1String("disconnect")) {
+        } else if (how == QLatin1StringView("disconnect")) {
             await(app.session.disconnect());
-        } else if (how == QLatin1String("quit")) {
+        } else if (how == QLatin1StringView("quit")) {
             app.target.process().terminate();
             QVERIFY(app.target.process().waitForFinished(10000));
             QTRY_VERIFY(!app.session.client()->isOpen());
@@ -586,16 +587,16 @@ private slots:
         }
         QCOMPARE(ended.count(), 1);
         const QStringList logs = app.f.logMessages().mid(logsBefore);
-        if (how == QLatin1String("disconnect") || how == QLatin1String("quit")) {
+        if (how == QLatin1StringView("disconnect") || how == QLatin1StringView("quit")) {
             QVERIFY(logs.contains(logEntry));
             QVERIFY(!picking.isActive());
             return;
         }
         QCOMPARE(logs, logEntry.isEmpty() ? QStringList{} : QStringList{logEntry});
-        QCOMPARE(picking.isActive(), how == QLatin1String("restart"));
-        QCOMPARE(selectModeState(app.session), how == QLatin1String("restart") ? QStringLiteral("true") : QStringLiteral("false"));
+        QCOMPARE(picking.isActive(), how == QLatin1StringView("restart"));
+        QCOMPARE(selectModeState(app.session), how == QLatin1StringView("restart") ? QStringLiteral("true") : QStringLiteral("false"));
         // A later tap fills in nothing once the pick is over.
-        if (how != QLatin1String("restart")) {
+        if (how != QLatin1StringView("restart")) {
             await(app.session.listenToStream(QStringLiteral("Debug")));
             userSelects(app.session, keyed(ownTree(app.session), QStringLiteral("email_field"))->valueId);
             QCOMPARE(selectModeState(app.session), QStringLiteral("false"));

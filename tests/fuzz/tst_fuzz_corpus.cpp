@@ -32,13 +32,13 @@ int run(Entry entry, const QByteArray &input)
 // checks (which aborts).
 class FuzzCorpusTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void everyCorpusInputIsReadSafely_data()
     {
         QTest::addColumn<QByteArray>("target");
         QTest::addColumn<QString>("path");
         for (const Target &target : kTargets) {
-            const QDir folder(QStringLiteral(TEVRA_FUZZ_CORPUS_DIR "/") + QLatin1String(target.name));
+            const QDir folder(QStringLiteral(TEVRA_FUZZ_CORPUS_DIR "/") + QLatin1StringView(target.name));
             const QStringList files = folder.entryList(QDir::Files, QDir::Name);
             QVERIFY2(!files.isEmpty(), target.name);
             for (const QString &file : files)

@@ -8,7 +8,7 @@ using namespace tevra;
 
 class LogEntryTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void timeText_data()
     {
         QTest::addColumn<QTime>("time");
@@ -116,13 +116,13 @@ private slots:
 
     void levelColoursAndNames()
     {
-        QCOMPARE(colourForLevelName(u"critical"), 1);
-        QCOMPARE(colourForLevelName(u"error"), 1);
-        QCOMPARE(colourForLevelName(u"warning"), 3);
-        QCOMPARE(colourForLevelName(u"info"), 4);
-        QCOMPARE(colourForLevelName(u"debug"), 255);
-        QCOMPARE(colourForLevelName(u"verbose"), 255);
-        QCOMPARE(colourForLevelName(u"TEVRA_TEST"), 255);
+        QCOMPARE(colourForLevelName(QStringLiteral("critical")), 1);
+        QCOMPARE(colourForLevelName(QStringLiteral("error")), 1);
+        QCOMPARE(colourForLevelName(QStringLiteral("warning")), 3);
+        QCOMPARE(colourForLevelName(QStringLiteral("info")), 4);
+        QCOMPARE(colourForLevelName(QStringLiteral("debug")), 255);
+        QCOMPARE(colourForLevelName(QStringLiteral("verbose")), 255);
+        QCOMPARE(colourForLevelName(QStringLiteral("TEVRA_TEST")), 255);
         QCOMPARE(textForm(LogLevel::error), QStringLiteral("LogLevel.error"));
         QCOMPARE(allLogLevels(), (QList<LogLevel>{LogLevel::error, LogLevel::critical, LogLevel::info, LogLevel::debug,
                                                   LogLevel::verbose, LogLevel::warning}));

@@ -7,8 +7,8 @@
 #include "app/ErrorHandlers.h"
 #include "connection/ConnectionController.h"
 #include "connection/FlutterToolDriver.h"
-#include "core/FileDialogs.h"
-#include "core/SettingHolders.h"
+#include "core/FlutterSdkPath.h"
+#include "core/QueuedFileDialogs.h"
 #include "logging/LogStore.h"
 #include "runner/RunnerFixture.h"
 #include "store/TestCaseFiles.h"
@@ -88,7 +88,7 @@ const std::map<QString, Writer> &writers()
         {"store: step added",
          [](KindsFixture &f) {
              f.select({});
-             f.store().addStep(tapButton(QStringLiteral("ok")));
+             f.store().addStep(buildNewStep(tapButton(QStringLiteral("ok"))));
          }},
         {"store: step disabled",
          [](KindsFixture &f) {
@@ -181,7 +181,7 @@ const std::map<QString, Writer> &writers()
 // the Logs screen lists it and whether it becomes an analytics event.
 class LogKindsTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void eachWriterMakesItsKindOfEntry_data()
     {
         QTest::addColumn<QString>("writer");

@@ -10,8 +10,8 @@
 #include "support/AppWindow.h"
 #include "app/Startup.h"
 #include "app/Program.h"
-#include "core/FileDialogs.h"
-#include "core/SettingHolders.h"
+#include "core/LoggingEnabled.h"
+#include "core/QueuedFileDialogs.h"
 #include "core/SettingsStore.h"
 #include "logging/LogStore.h"
 #include "support/Await.h"
@@ -20,6 +20,7 @@
 #include "ui/controls/AnimationRuntime.h"
 #include "ui/controls/Appearance.h"
 #include "ui/logs/LogsScreen.h"
+#include "ui/logs/VisibleLogEntries.h"
 #include "ui/sheets/NotificationSheets.h"
 #include "ui/shell/RootNavigator.h"
 
@@ -73,7 +74,7 @@ QStringList visibleTitles(VisibleLogEntries &model)
 
 class LogsScreenTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void initTestCase() { configureApplication(*QCoreApplication::instance()); }
 
     void visibleEntries_data()

@@ -5,9 +5,11 @@
 #include <qcoro/qcorotask.h>
 
 #include <stdexcept>
+#include <string>
 
-#include "core/SettingHolders.h"
+#include "core/LoggingEnabled.h"
 #include "core/SettingsStore.h"
+#include "core/TelemetryEnabled.h"
 #include "logging/LogStore.h"
 #include "support/TestSettings.h"
 
@@ -49,7 +51,7 @@ ErrorValue caught(const std::function<void()> &thrower)
 
 class LogStoreTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void nothingIsRecordedWhileLoggingAndTelemetryAreOff()
     {
         Fixture f(false);
@@ -124,7 +126,7 @@ private slots:
         QStringList announced;
         connect(&store, &LogStore::entryAdded, this, [&](const LogEntry &entry) {
             announced << *entry.message;
-            if (*entry.message == QLatin1String("2"))
+            if (*entry.message == QLatin1StringView("2"))
                 store.addEntry(stepEntry(QStringLiteral("added while announcing")));
         });
         for (int i = 1; i <= 3; ++i)
@@ -187,7 +189,7 @@ private slots:
                                             << int(LogEntryKind::caughtError) << "error" << "Flutter Error";
         QTest::newRow("runtime error") << caught([] { throw std::runtime_error("Connection refused"); })
                                        << int(LogEntryKind::caughtException) << "exception" << "Flutter Error";
-        QTest::newRow("thrown text") << caught([] { throw QStringLiteral("Target not found"); })
+        QTest::newRow("thrown text") << caught([] { throw std::string("Target not found"); })
                                      << int(LogEntryKind::general) << "error" << "Target not found";
         QTest::newRow("thrown integer") << caught([] { throw 42; }) << int(LogEntryKind::general) << "error"
                                         << "Unknown error (int)";

@@ -3,8 +3,9 @@
 
 #include <stdexcept>
 
-#include "core/SettingHolders.h"
+#include "core/LoggingEnabled.h"
 #include "core/SettingsStore.h"
+#include "core/TelemetryEnabled.h"
 #include "logging/LogStore.h"
 #include "support/Await.h"
 #include "support/TestSettings.h"
@@ -52,7 +53,7 @@ private:
     AnalyticsClient &analytics() { return m_context->analyticsClient(); }
     CrashReporter &crashes() { return m_context->crashReporter(); }
 
-private slots:
+private Q_SLOTS:
     void init()
     {
         m_settings = new testing::TemporarySettings;

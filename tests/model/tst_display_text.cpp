@@ -22,7 +22,7 @@ QStringList names(const QList<Enum> &values)
 class DisplayTextTest : public QObject
 {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void subjectText_data()
     {
         QTest::addColumn<StepSubject>("subject");

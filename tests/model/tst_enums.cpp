@@ -47,7 +47,7 @@ void checkNamesReadBack()
 class EnumsTest : public QObject
 {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void storedNamesInIndexOrder()
     {
         QCOMPARE(namesOf<TevraTestAction>(),

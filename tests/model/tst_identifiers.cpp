@@ -9,7 +9,7 @@ using namespace tevra;
 class IdentifiersTest : public QObject
 {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void testCaseIdsCoverZeroToNinetyNineWithoutLeadingZeros()
     {
         QSet<QString> seen;

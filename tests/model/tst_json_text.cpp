@@ -27,7 +27,7 @@ std::string nested(std::size_t depth, std::string_view open, std::string_view cl
 class JsonTextTest : public QObject
 {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void writes_data()
     {
         QTest::addColumn<std::string>("input");

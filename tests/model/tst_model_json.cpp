@@ -50,7 +50,7 @@ const char *const minimalStep = R"({"action":"tap","subject":{"elementType":"but
 class ModelJsonTest : public QObject
 {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void subjectsWriteAndReadBack_data()
     {
         QTest::addColumn<StepSubject>("subject");

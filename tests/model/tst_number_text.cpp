@@ -14,7 +14,7 @@ using namespace tevra;
 class NumberTextTest : public QObject
 {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void knownValues_data()
     {
         QTest::addColumn<double>("value");

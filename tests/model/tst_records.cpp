@@ -7,7 +7,7 @@ using namespace fixtures;
 class RecordsTest : public QObject
 {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void subjectTagsFollowKindOrder()
     {
         QStringList tags;

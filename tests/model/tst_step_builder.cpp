@@ -2,46 +2,46 @@
 
 #include "ModelFixtures.h"
 #include "model/ModelJson.h"
-#include "model/StepBuilder.h"
+#include "model/StepForms.h"
 
 #include <stdexcept>
 
 using namespace fixtures;
 
-Q_DECLARE_METATYPE(tevra::StepEditorState)
+Q_DECLARE_METATYPE(tevra::StepDraft)
 
 namespace {
 
-StepEditorState chosen(A action, E elementType, C criteria, const char *key = nullptr)
+StepDraft chosen(A action, E elementType, C criteria, const char *key = nullptr)
 {
-    StepEditorState state;
+    StepDraft state;
     state.action = action;
     state.elementType = elementType;
     state.criteria = criteria;
     if (key)
-        state.keyText = QString::fromUtf8(key);
+        state.set(StepFieldId::key, QString::fromUtf8(key));
     return state;
 }
 
-StepEditorState verifying(E elementType, C criteria, TestStepVerifyElementOption condition, const char *content)
+StepDraft verifying(E elementType, C criteria, TestStepVerifyElementOption condition, const char *content)
 {
-    StepEditorState state = chosen(A::verify, elementType, criteria, "k");
-    state.verifyCondition = condition;
-    state.verifyContent = QString::fromUtf8(content);
+    StepDraft state = chosen(A::verify, elementType, criteria, "k");
+    state.set(StepFieldId::verifyCondition, nameOf(condition));
+    state.set(StepFieldId::verifyContent, QString::fromUtf8(content));
     return state;
 }
 
-StepEditorState scrolling(E elementType, C criteria)
+StepDraft scrolling(E elementType, C criteria)
 {
-    StepEditorState state = chosen(A::scroll, elementType, criteria);
-    state.scrollKey = QStringLiteral("list1");
-    state.scrollItemKey = QStringLiteral("row9");
-    state.scrollDistance = 120.0;
+    StepDraft state = chosen(A::scroll, elementType, criteria);
+    state.set(StepFieldId::scrollKey, QStringLiteral("list1"));
+    state.set(StepFieldId::scrollItemKey, QStringLiteral("row9"));
+    state.set(StepFieldId::scrollDistance, 120.0);
     return state;
 }
 
 // The command of a built step, with the step id fixed to "s".
-std::string command(const StepEditorState &state, const BuiltStep &built)
+std::string command(const StepDraft &state, const BuiltStep &built)
 {
     return compact(stepToJson(TestStep(QStringLiteral("s"), *state.action, *state.elementType, *state.criteria,
                                        built.subject, built.argument, built.params)));
@@ -58,10 +58,10 @@ std::string head(const char *action, const char *elementType, const char *criter
 class StepBuilderTest : public QObject
 {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void buildsEveryCombination_data()
     {
-        QTest::addColumn<StepEditorState>("state");
+        QTest::addColumn<StepDraft>("state");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("argument");
         QTest::addColumn<std::string>("command");
@@ -113,23 +113,23 @@ private slots:
             << head("verify", "widget", "key", "k")
                    + R"("metadata":{"type":"string","value":"k"},"params":{"condition":"isVisible"}})";
 
-        StepEditorState enter = chosen(A::enterText, E::textField, C::key, "unused");
-        enter.enterKey = QStringLiteral("email");
-        enter.enterContent = QStringLiteral("a@b.c");
+        StepDraft enter = chosen(A::enterText, E::textField, C::key, "unused");
+        enter.set(StepFieldId::enterKey, QStringLiteral("email"));
+        enter.set(StepFieldId::enterContent, QStringLiteral("a@b.c"));
         QTest::newRow("enter text") << enter << "string" << "email"
                                     << head("enterText", "textField", "key", "email")
                                            + R"("metadata":{"type":"string","value":"email"},"params":{"text":"a@b.c"}})";
 
-        StepEditorState wait = chosen(A::wait, E::wait, C::waitFor);
-        wait.waitSeconds = 2.5;
+        StepDraft wait = chosen(A::wait, E::wait, C::waitFor);
+        wait.set(StepFieldId::waitSeconds, 2.5);
         QTest::newRow("wait 2.5 seconds")
             << wait << "numeric" << "2.5"
             << head("wait", "wait", "waitFor", "2.5")
                    + R"("metadata":{"type":"numeric","value":2.5},"params":{"value":{"type":"numeric","value":2.5}}})";
 
-        StepEditorState tap = chosen(A::tap, E::location, C::byCoordinates);
-        tap.tapX = 100.0;
-        tap.tapY = 200.5;
+        StepDraft tap = chosen(A::tap, E::location, C::byCoordinates);
+        tap.set(StepFieldId::tapX, 100.0);
+        tap.set(StepFieldId::tapY, 200.5);
         QTest::newRow("tap location") << tap << "tapLocation" << "100.0,200.5"
                                       << head("tap", "location", "byCoordinates", "100.0,200.5")
                                              + R"("metadata":{"type":"tapLocation","dx":100.0,"dy":200.5},"params":{"x":100.0,"y":200.5}})";
@@ -164,32 +164,32 @@ private slots:
                    + R"("metadata":{"type":"scrollUntilVisible","scrollableKey":"list1","scrollableItemKey":"row9"},)"
                      R"("params":{"scrollGoal":"untilVisible","targetKey":"row9","scrollableKey":"list1"}})";
 
-        StepEditorState sourceToTarget = chosen(A::dragAndDrop, E::widget, C::sourceToTarget);
-        sourceToTarget.dragSourceKey = QStringLiteral("a");
-        sourceToTarget.dragTargetKey = QStringLiteral("b");
+        StepDraft sourceToTarget = chosen(A::dragAndDrop, E::widget, C::sourceToTarget);
+        sourceToTarget.set(StepFieldId::dragSourceKey, QStringLiteral("a"));
+        sourceToTarget.set(StepFieldId::dragTargetKey, QStringLiteral("b"));
         QTest::newRow("drag source to target, command argument is the source alone")
             << sourceToTarget << "sourceToTarget" << "a -> b"
             << head("dragAndDrop", "widget", "sourceToTarget", "a")
                    + R"("metadata":{"type":"sourceToTarget","sourceKey":"a","targetKey":"b"},)"
                      R"("params":{"sourceKey":"a","targetKey":"b"}})";
 
-        StepEditorState widgetDrag = chosen(A::dragAndDrop, E::widget, C::positionToPosition);
-        widgetDrag.dragWidgetKey = QStringLiteral("card");
-        widgetDrag.widgetStartX = 1.0;
-        widgetDrag.widgetStartY = 2.0;
-        widgetDrag.widgetTargetX = 3.0;
-        widgetDrag.widgetTargetY = 4.5;
+        StepDraft widgetDrag = chosen(A::dragAndDrop, E::widget, C::positionToPosition);
+        widgetDrag.set(StepFieldId::dragWidgetKey, QStringLiteral("card"));
+        widgetDrag.set(StepFieldId::widgetStartX, 1.0);
+        widgetDrag.set(StepFieldId::widgetStartY, 2.0);
+        widgetDrag.set(StepFieldId::widgetTargetX, 3.0);
+        widgetDrag.set(StepFieldId::widgetTargetY, 4.5);
         QTest::newRow("drag widget position to position")
             << widgetDrag << "widgetPositionToPosition" << "1.0,2.0 -> 3.0,4.5"
             << head("dragAndDrop", "widget", "positionToPosition", "card")
                    + R"("metadata":{"type":"widgetPositionToPosition","key":"card","startX":1.0,"startY":2.0,"targetX":3.0,"targetY":4.5},)"
                      R"("params":{"widgetKey":"card","startOffsets":{"dx":1.0,"dy":2.0},"targetOffsets":{"dx":3.0,"dy":4.5}}})";
 
-        StepEditorState locationDrag = chosen(A::dragAndDrop, E::location, C::positionToPosition);
-        locationDrag.locationStartX = 10.0;
-        locationDrag.locationStartY = 20.0;
-        locationDrag.locationTargetX = 30.0;
-        locationDrag.locationTargetY = 40.0;
+        StepDraft locationDrag = chosen(A::dragAndDrop, E::location, C::positionToPosition);
+        locationDrag.set(StepFieldId::locationStartX, 10.0);
+        locationDrag.set(StepFieldId::locationStartY, 20.0);
+        locationDrag.set(StepFieldId::locationTargetX, 30.0);
+        locationDrag.set(StepFieldId::locationTargetY, 40.0);
         QTest::newRow("drag location, offsets written once")
             << locationDrag << "positionToPosition" << "10.0,20.0 -> 30.0,40.0"
             << head("dragAndDrop", "location", "positionToPosition", "10.0,20.0 -> 30.0,40.0")
@@ -204,7 +204,7 @@ private slots:
 
     void buildsEveryCombination()
     {
-        QFETCH(StepEditorState, state);
+        QFETCH(StepDraft, state);
         QFETCH(QString, kind);
         QFETCH(QString, argument);
         QFETCH(std::string, command);
@@ -217,13 +217,13 @@ private slots:
 
     void refusesUnsetChoices_data()
     {
-        QTest::addColumn<StepEditorState>("state");
-        StepEditorState noAction = chosen(A::tap, E::button, C::key, "k");
+        QTest::addColumn<StepDraft>("state");
+        StepDraft noAction = chosen(A::tap, E::button, C::key, "k");
         noAction.action.reset();
-        StepEditorState noElementType = noAction;
+        StepDraft noElementType = noAction;
         noElementType.action = A::tap;
         noElementType.elementType.reset();
-        StepEditorState noCriteria = chosen(A::tap, E::button, C::key, "k");
+        StepDraft noCriteria = chosen(A::tap, E::button, C::key, "k");
         noCriteria.criteria.reset();
         QTest::newRow("action") << noAction;
         QTest::newRow("element type") << noElementType;
@@ -232,13 +232,13 @@ private slots:
 
     void refusesUnsetChoices()
     {
-        QFETCH(StepEditorState, state);
+        QFETCH(StepDraft, state);
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, buildStep(state));
     }
 
     void newStepFromEditor()
     {
-        const StepEditorState state = chosen(A::dragAndDrop, E::widget, C::sourceToTarget);
+        const StepDraft state = chosen(A::dragAndDrop, E::widget, C::sourceToTarget);
         const TestStep first = buildNewStep(state);
         const TestStep second = buildNewStep(state);
 

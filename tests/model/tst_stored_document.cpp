@@ -7,7 +7,7 @@
 
 #include "ModelFixtures.h"
 #include "model/ModelJson.h"
-#include "model/StepBuilder.h"
+#include "model/StepForms.h"
 #include "model/StoredDocument.h"
 
 using namespace fixtures;
@@ -16,37 +16,37 @@ Q_DECLARE_METATYPE(tevra::TestCase)
 
 namespace {
 
-TestStep built(const char *stepId, const StepEditorState &state)
+TestStep built(const char *stepId, const StepDraft &state)
 {
     BuiltStep values = buildStep(state);
     return TestStep(QString::fromLatin1(stepId), *state.action, *state.elementType, *state.criteria,
                     std::move(values.subject), std::move(values.argument), std::move(values.params));
 }
 
-StepEditorState editor(A action, E elementType, C criteria)
+StepDraft editor(A action, E elementType, C criteria)
 {
-    StepEditorState state;
+    StepDraft state;
     state.action = action;
     state.elementType = elementType;
     state.criteria = criteria;
-    state.keyText = QStringLiteral("key1");
-    state.scrollKey = QStringLiteral("list1");
-    state.scrollItemKey = QStringLiteral("row9");
-    state.scrollDistance = 120.0;
-    state.waitSeconds = 2.5;
-    state.tapX = 10.0;
-    state.tapY = 0.5;
-    state.dragSourceKey = QStringLiteral("a");
-    state.dragTargetKey = QStringLiteral("b");
-    state.dragWidgetKey = QStringLiteral("card");
-    state.widgetStartX = 1.0;
-    state.widgetStartY = 2.0;
-    state.widgetTargetX = 3.0;
-    state.widgetTargetY = 4.0;
-    state.locationStartX = 10.0;
-    state.locationStartY = 20.0;
-    state.locationTargetX = 30.0;
-    state.locationTargetY = 40.0;
+    state.set(StepFieldId::key, QStringLiteral("key1"));
+    state.set(StepFieldId::scrollKey, QStringLiteral("list1"));
+    state.set(StepFieldId::scrollItemKey, QStringLiteral("row9"));
+    state.set(StepFieldId::scrollDistance, 120.0);
+    state.set(StepFieldId::waitSeconds, 2.5);
+    state.set(StepFieldId::tapX, 10.0);
+    state.set(StepFieldId::tapY, 0.5);
+    state.set(StepFieldId::dragSourceKey, QStringLiteral("a"));
+    state.set(StepFieldId::dragTargetKey, QStringLiteral("b"));
+    state.set(StepFieldId::dragWidgetKey, QStringLiteral("card"));
+    state.set(StepFieldId::widgetStartX, 1.0);
+    state.set(StepFieldId::widgetStartY, 2.0);
+    state.set(StepFieldId::widgetTargetX, 3.0);
+    state.set(StepFieldId::widgetTargetY, 4.0);
+    state.set(StepFieldId::locationStartX, 10.0);
+    state.set(StepFieldId::locationStartY, 20.0);
+    state.set(StepFieldId::locationTargetX, 30.0);
+    state.set(StepFieldId::locationTargetY, 40.0);
     return state;
 }
 
@@ -100,7 +100,7 @@ std::string withMember(const Json::json_pointer &path, const std::string &rawVal
 class StoredDocumentTest : public QObject
 {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void decodesWhatItEncodes()
     {
         const QList<TestCase> original = documentOfEveryKind();

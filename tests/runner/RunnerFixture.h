@@ -17,7 +17,7 @@
 #include "connection/JsonRpcClient.h"
 #include "connection/VmServiceSession.h"
 #include "logging/LogEntry.h"
-#include "model/StepBuilder.h"
+#include "model/StepForms.h"
 #include "runner/RunProgress.h"
 #include "runner/TestRunner.h"
 #include "store/TestCaseStore.h"
@@ -102,8 +102,8 @@ struct RunnerFixture : ConnectionFixture {
     }
     static bool isScreenshotLine(const QString &line)
     {
-        return line.startsWith(QLatin1String("TEVRA_STEP | Screenshot of step "))
-            || line.startsWith(QLatin1String("TEVRA_STEP | No screenshot of step "));
+        return line.startsWith(QLatin1StringView("TEVRA_STEP | Screenshot of step "))
+            || line.startsWith(QLatin1StringView("TEVRA_STEP | No screenshot of step "));
     }
     // The error-level entries since markLog(), as "title | message": what the
     // Logs screen's error filter shows and what telemetry is handed.
@@ -198,59 +198,59 @@ private:
     qsizetype m_logMark = 0;
 };
 
-inline TestStep stepFrom(const char *stepId, const StepEditorState &state, bool enabled = true)
+inline TestStep stepFrom(const char *stepId, const StepDraft &state, bool enabled = true)
 {
     return buildNewStep(state).withStepId(QString::fromLatin1(stepId)).withEnabled(enabled);
 }
 
-inline StepEditorState keyState(A action, E elementType, const QString &key)
+inline StepDraft keyState(A action, E elementType, const QString &key)
 {
-    StepEditorState state;
+    StepDraft state;
     state.action = action;
     state.elementType = elementType;
     state.criteria = C::key;
-    state.keyText = key;
+    state.set(StepFieldId::key, key);
     return state;
 }
 
-inline StepEditorState findButton(const QString &key) { return keyState(A::find, E::button, key); }
-inline StepEditorState tapButton(const QString &key) { return keyState(A::tap, E::button, key); }
-inline StepEditorState findText(const QString &key) { return keyState(A::find, E::text, key); }
+inline StepDraft findButton(const QString &key) { return keyState(A::find, E::button, key); }
+inline StepDraft tapButton(const QString &key) { return keyState(A::tap, E::button, key); }
+inline StepDraft findText(const QString &key) { return keyState(A::find, E::text, key); }
 
-inline StepEditorState verifyContent(const QString &key, const QString &content)
+inline StepDraft verifyContent(const QString &key, const QString &content)
 {
-    StepEditorState state = keyState(A::verify, E::text, key);
-    state.verifyCondition = TestStepVerifyElementOption::hasContent;
-    state.verifyContent = content;
+    StepDraft state = keyState(A::verify, E::text, key);
+    state.set(StepFieldId::verifyCondition, nameOf(TestStepVerifyElementOption::hasContent));
+    state.set(StepFieldId::verifyContent, content);
     return state;
 }
 
-inline StepEditorState enterText(const QString &key, const QString &content)
+inline StepDraft enterText(const QString &key, const QString &content)
 {
-    StepEditorState state = keyState(A::enterText, E::textField, key);
-    state.enterKey = key;
-    state.enterContent = content;
+    StepDraft state = keyState(A::enterText, E::textField, key);
+    state.set(StepFieldId::enterKey, key);
+    state.set(StepFieldId::enterContent, content);
     return state;
 }
 
-inline StepEditorState waitFor(double seconds)
+inline StepDraft waitFor(double seconds)
 {
-    StepEditorState state;
+    StepDraft state;
     state.action = A::wait;
     state.elementType = E::wait;
     state.criteria = C::waitFor;
-    state.waitSeconds = seconds;
+    state.set(StepFieldId::waitSeconds, seconds);
     return state;
 }
 
-inline StepEditorState dragOnto(const QString &source, const QString &target)
+inline StepDraft dragOnto(const QString &source, const QString &target)
 {
-    StepEditorState state;
+    StepDraft state;
     state.action = A::dragAndDrop;
     state.elementType = E::widget;
     state.criteria = C::sourceToTarget;
-    state.dragSourceKey = source;
-    state.dragTargetKey = target;
+    state.set(StepFieldId::dragSourceKey, source);
+    state.set(StepFieldId::dragTargetKey, target);
     return state;
 }
 

@@ -8,6 +8,8 @@
 #include "connection/AppScreenshots.h"
 #include "runner/FailureScreenshots.h"
 #include "runner/RunResults.h"
+#include "runner/ScreenshotFolder.h"
+#include "runner/SuiteRun.h"
 #include "RunnerFixture.h"
 
 using namespace tevra;

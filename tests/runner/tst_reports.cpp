@@ -123,14 +123,14 @@ QList<ReadCase> readJUnitCases(const QByteArray &xml, QString *problem)
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
-        if (reader.name() == QLatin1String("testsuite")) {
-            suite = reader.attributes().value(QLatin1String("name")).toString();
-        } else if (reader.name() == QLatin1String("testcase")) {
-            cases.append({suite, reader.attributes().value(QLatin1String("name")).toString(), QString(), QString(), {}});
-        } else if (reader.name() == QLatin1String("failure")) {
-            cases.last().failure = reader.attributes().value(QLatin1String("message")).toString();
+        if (reader.name() == QLatin1StringView("testsuite")) {
+            suite = reader.attributes().value(QLatin1StringView("name")).toString();
+        } else if (reader.name() == QLatin1StringView("testcase")) {
+            cases.append({suite, reader.attributes().value(QLatin1StringView("name")).toString(), QString(), QString(), {}});
+        } else if (reader.name() == QLatin1StringView("failure")) {
+            cases.last().failure = reader.attributes().value(QLatin1StringView("message")).toString();
             cases.last().failureText = reader.readElementText();
-        } else if (reader.name() == QLatin1String("system-out")) {
+        } else if (reader.name() == QLatin1StringView("system-out")) {
             cases.last().systemOut.append(reader.readElementText());
         }
     }
@@ -216,7 +216,7 @@ QStringList htmlMarkupProblems(const QByteArray &page)
         else if (text[i].isSurrogate())
             problems << QStringLiteral("lone surrogate at %1").arg(i);
     }
-    if (text.contains(QLatin1String("<script"), Qt::CaseInsensitive))
+    if (text.contains(QLatin1StringView("<script"), Qt::CaseInsensitive))
         problems << QStringLiteral("a <script");
 
     static const QRegularExpression tagPattern(QStringLiteral("<(/?)([^\\s<>/]*)([^<>]*)>"));
@@ -233,7 +233,7 @@ QStringList htmlMarkupProblems(const QByteArray &page)
             problems << QStringLiteral("element <%1>").arg(name);
             continue;
         }
-        if (name == QLatin1String("!DOCTYPE"))
+        if (name == QLatin1StringView("!DOCTYPE"))
             continue;
         QString rest = tag.captured(3);
         for (auto attributes = attributePattern.globalMatch(rest); attributes.hasNext();) {
@@ -242,11 +242,11 @@ QStringList htmlMarkupProblems(const QByteArray &page)
             const QString value = attribute.captured(2);
             if (!kHtmlAttributes.contains(key))
                 problems << QStringLiteral("attribute %1 in <%2>").arg(key, name);
-            if (key == QLatin1String("href") && !value.startsWith(QLatin1String("#case-")))
+            if (key == QLatin1StringView("href") && !value.startsWith(QLatin1StringView("#case-")))
                 problems << QStringLiteral("link to %1").arg(value);
-            if (key == QLatin1String("src") && !value.startsWith(QLatin1String("data:image/png;base64,")))
+            if (key == QLatin1StringView("src") && !value.startsWith(QLatin1StringView("data:image/png;base64,")))
                 problems << QStringLiteral("source %1").arg(value);
-            if (key == QLatin1String("id") && !idPattern.match(value).hasMatch())
+            if (key == QLatin1StringView("id") && !idPattern.match(value).hasMatch())
                 problems << QStringLiteral("id %1").arg(value);
         }
         rest.remove(attributePattern);
@@ -307,7 +307,7 @@ private Q_SLOTS:
         QFETCH(QString, golden);
         const QList<CaseResult> run = fixedRun(kReportsData + QStringLiteral("/screenshot.png"));
         const QString path = pathIn(golden);
-        if (golden.endsWith(QLatin1String(".xml")))
+        if (golden.endsWith(QLatin1StringView(".xml")))
             writeJUnitReport(path, run);
         else
             writeHtmlReport(path, run, utc("2024-05-01T10:00:09Z"), QStringLiteral("Nightly run"));
@@ -527,8 +527,8 @@ private Q_SLOTS:
         }
         QCOMPARE(seen, (QStringList{QStringLiteral("passed case-1 Passed case-2"), QStringLiteral("failed case-2 Failed Zeta"),
                                     QStringLiteral("passed case-3 Passed Alpha"), QStringLiteral("failed case-4 Failed case-2")}));
-        QVERIFY(page.contains(QLatin1String("<th scope=\"row\">Test cases</th><td>2 passed, 2 failed</td>")));
-        QVERIFY(page.contains(QLatin1String("<th scope=\"row\">Total time</th><td>9.00 s</td>")));
+        QVERIFY(page.contains(QLatin1StringView("<th scope=\"row\">Test cases</th><td>2 passed, 2 failed</td>")));
+        QVERIFY(page.contains(QLatin1StringView("<th scope=\"row\">Total time</th><td>9.00 s</td>")));
     }
 
     // The counts behind "3 passed, 1 failed": a test case that could not

@@ -106,7 +106,7 @@ struct HeldPeer {
 
 class TestRunnerTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void aPassingRunMarksEveryStepAndRaisesTheFlag()
     {
         DemoTarget target;

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "model/StepBuilder.h"
+#include "model/StepForms.h"
 #include "runner/RunProgress.h"
 #include "store/TestCaseStore.h"
 #include "support/AppWindow.h"
@@ -29,11 +29,11 @@ struct RunWindow {
 
     RunWindow()
     {
-        StepEditorState tap;
+        StepDraft tap;
         tap.action = TevraTestAction::tap;
         tap.elementType = TevraTestElementType::button;
         tap.criteria = TevraTestCriteria::key;
-        tap.keyText = QStringLiteral("increment_button");
+        tap.set(StepFieldId::key, QStringLiteral("increment_button"));
         QList<TestStep> steps;
         for (int i = 0; i < 4; ++i)
             steps << buildNewStep(tap).withStatus(TevraTestStepStatus::success);
@@ -74,7 +74,7 @@ struct RunWindow {
 
 class RunnerScreensTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void initTestCase() { configureApplication(*QCoreApplication::instance()); }
 
     void theRunningSheetsBarFollowsTheRun()

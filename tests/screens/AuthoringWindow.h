@@ -4,7 +4,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
-#include "model/StepBuilder.h"
+#include "model/StepForms.h"
 #include "store/TestCaseStore.h"
 #include "support/AppWindow.h"
 #include "ui/details/StepEditor.h"
@@ -87,7 +87,7 @@ struct AuthoringWindow : AppWindow {
         if (!row)
             return nullptr;
         for (QQuickItem *child : row->childItems()) {
-            if (child->objectName() == QLatin1String("stepCard"))
+            if (child->objectName() == QLatin1StringView("stepCard"))
                 return child;
         }
         return nullptr;
@@ -98,11 +98,11 @@ struct AuthoringWindow : AppWindow {
 // A step tapping the button with the key.
 inline TestStep tapButtonStep(const QString &key)
 {
-    StepEditorState state;
+    StepDraft state;
     state.action = TevraTestAction::tap;
     state.elementType = TevraTestElementType::button;
     state.criteria = TevraTestCriteria::key;
-    state.keyText = key;
+    state.set(StepFieldId::key, key);
     return buildNewStep(state);
 }
 

@@ -4,7 +4,8 @@
 #include <QTest>
 
 #include "AuthoringWindow.h"
-#include "core/SettingHolders.h"
+#include "core/LoggingEnabled.h"
+#include "core/ShowAnalyticsConsent.h"
 #include "logging/LogStore.h"
 #include "ui/details/StepEditor.h"
 #include "ui/sheets/AboutConsent.h"
@@ -124,7 +125,7 @@ QString details() { return QString::fromLatin1(RootNavigator::kTestCaseDetails);
 // announce wrongly.
 class AccessibilityTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         configureApplication(*QCoreApplication::instance());
@@ -147,15 +148,15 @@ private slots:
         QFETCH(QString, screen);
         testing::TemporarySettings settings;
         AuthoringWindow app;
-        const bool onDetails = screen.startsWith(QLatin1String("step editor")) || screen == QLatin1String("test case details")
-            || screen == QLatin1String("running tests") || screen == QLatin1String("success sheet");
+        const bool onDetails = screen.startsWith(QLatin1StringView("step editor")) || screen == QLatin1StringView("test case details")
+            || screen == QLatin1StringView("running tests") || screen == QLatin1StringView("success sheet");
         QString location = QString::fromLatin1(RootNavigator::kTestCaseList);
         if (onDetails) {
             location = details();
             app.selectTestCase({testing::tapButtonStep(QStringLiteral("ok"))});
-        } else if (screen.startsWith(QLatin1String("settings"))) {
+        } else if (screen.startsWith(QLatin1StringView("settings"))) {
             location = QString::fromLatin1(RootNavigator::kSettings);
-        } else if (screen == QLatin1String("logs")) {
+        } else if (screen == QLatin1StringView("logs")) {
             location = QString::fromLatin1(RootNavigator::kLogs);
         } else {
             app.addTestCase(QStringLiteral("Login Flow"));
@@ -163,15 +164,15 @@ private slots:
         QVERIFY(app.show(location));
         app.settle();
 
-        if (screen == QLatin1String("settings, switches on")) {
+        if (screen == QLatin1StringView("settings, switches on")) {
             app.context->loggingEnabled().toggle();
-        } else if (screen == QLatin1String("logs")) {
+        } else if (screen == QLatin1StringView("logs")) {
             app.context->loggingEnabled().toggle();
             app.context->logStore().setConsoleWriter([](std::string_view) {});
             app.context->logStore().addEntry(testEntry(QStringLiteral("Test Case added: Login")));
-        } else if (screen == QLatin1String("add test case dialog")) {
+        } else if (screen == QLatin1StringView("add test case dialog")) {
             QVERIFY(app.openTestCaseDialog(QStringLiteral("Add Test Case")));
-        } else if (screen.startsWith(QLatin1String("step editor"))) {
+        } else if (screen.startsWith(QLatin1StringView("step editor"))) {
             openStepEditor(app.context->testCaseStore(), app.context->tapLocationMemory(),
                            {.inspector = app.context->widgetInspector(),
                             .picking = app.context->widgetPicking(),
@@ -180,30 +181,30 @@ private slots:
                             .logs = app.context->logStore()});
             QVERIFY(app.waitFor(QStringLiteral("stepEditorDialog")));
             StepEditor &editor = *app.stepEditor();
-            if (screen.endsWith(QLatin1String("verify form"))) {
+            if (screen.endsWith(QLatin1StringView("verify form"))) {
                 editor.chooseActionNamed(QStringLiteral("verify"));
                 editor.chooseElementTypeNamed(QStringLiteral("textField"));
                 editor.chooseCriteriaNamed(QStringLiteral("key"));
-            } else if (screen.endsWith(QLatin1String("drag form"))) {
+            } else if (screen.endsWith(QLatin1StringView("drag form"))) {
                 editor.chooseActionNamed(QStringLiteral("dragAndDrop"));
                 editor.chooseElementTypeNamed(QStringLiteral("widget"));
                 editor.chooseCriteriaNamed(QStringLiteral("positionToPosition"));
             }
-        } else if (screen == QLatin1String("about")) {
+        } else if (screen == QLatin1StringView("about")) {
             openAboutSheet(app.context->rootNavigator(), app.context->documentationLinks());
-        } else if (screen == QLatin1String("consent")) {
+        } else if (screen == QLatin1StringView("consent")) {
             openConsentSheet(app.context->rootNavigator(), app.context->showAnalyticsConsent());
-        } else if (screen == QLatin1String("yes/no notification")) {
+        } else if (screen == QLatin1StringView("yes/no notification")) {
             BottomNotification question;
             question.title = QStringLiteral("Delete Test Case");
             question.message = QStringLiteral("Are you sure you want to delete the selected test case?");
             question.type = BottomNotificationType::yesNo;
             openNotificationSheet(app.context->rootNavigator(), question);
-        } else if (screen == QLatin1String("error notification")) {
+        } else if (screen == QLatin1StringView("error notification")) {
             openNotificationSheet(app.context->rootNavigator(), app.context->testCaseStore(), ErrorNotification{QStringLiteral("Import Failed"), QStringLiteral("x")});
-        } else if (screen == QLatin1String("running tests")) {
+        } else if (screen == QLatin1StringView("running tests")) {
             openRunningTestsSheet(app.context->rootNavigator(), [] {});
-        } else if (screen == QLatin1String("import/export progress")) {
+        } else if (screen == QLatin1StringView("import/export progress")) {
             openNotificationSheet(app.context->rootNavigator(),
                                   SheetContent{QStringLiteral("ImportExportProgressSheet"),
                                                {{QStringLiteral("title"), QStringLiteral("Exporting Test Case")},
@@ -211,7 +212,7 @@ private slots:
                                                 {QStringLiteral("animation"), QStringLiteral("export")}},
                                                {}},
                                   false);
-        } else if (screen == QLatin1String("success sheet")) {
+        } else if (screen == QLatin1StringView("success sheet")) {
             openSuccessSheet(app.context->rootNavigator(), QString(), [] {});
         }
         app.settle();
@@ -232,8 +233,8 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 
         // The settings switches: check boxes announced on or off.
-        if (screen.startsWith(QLatin1String("settings"))) {
-            const bool loggingOn = screen.endsWith(QLatin1String("on"));
+        if (screen.startsWith(QLatin1StringView("settings"))) {
+            const bool loggingOn = screen.endsWith(QLatin1StringView("on"));
             int switches = 0;
             for (const Element &element : std::as_const(tree)) {
                 if (!element.object || !element.object->inherits("QQuickSwitch"))
@@ -241,7 +242,7 @@ private slots:
                 ++switches;
                 QCOMPARE(element.role, QAccessible::CheckBox);
                 QVERIFY(element.state.checkable);
-                if (element.name.startsWith(QLatin1String("Enable test logging")))
+                if (element.name.startsWith(QLatin1StringView("Enable test logging")))
                     QCOMPARE(bool(element.state.checked), loggingOn);
             }
             QCOMPARE(switches, 2);

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/Clock.h"
+#include "core/VirtualClock.h"
 #include "ui/controls/ClockAnimationDriver.h"
 
 using namespace std::chrono_literals;
@@ -52,7 +52,7 @@ class ClockAnimationsTest : public QObject {
             QCoreApplication::processEvents();
     }
 
-private slots:
+private Q_SLOTS:
     void init()
     {
         clock = std::make_unique<VirtualClock>();

@@ -2,16 +2,17 @@
 #include <QTest>
 
 #include "connection/ConnectivityStatus.h"
+#include "core/SettingsLimits.h"
 #include "runner/RunProgress.h"
 #include "runner/RunResults.h"
-#include "store/TestCaseModels.h"
+#include "store/TestCaseListModel.h"
 #include "ui/sheets/RunReportSheets.h"
 #include "runner/TestRunner.h"
 #include "store/StoreFixture.h"
 #include "ui/controls/AnimationRuntime.h"
 #include "ui/details/TestCaseDetails.h"
-#include "ui/sheets/AboutConsent.h"
 #include "ui/sheets/RunningTestsProgress.h"
+#include "ui/sheets/UsageDataConsent.h"
 #include "ui/shell/ConnectionIndicator.h"
 #include "ui/testcases/RunSucceeded.h"
 #include "ui/testcases/TestCaseForm.h"
@@ -52,7 +53,7 @@ struct Fixture : StoreFixture {
     {
         store().selectTestCase(store().addTestCase(QStringLiteral("Steps"), QString()));
         for (int i = 0; i < count; ++i)
-            store().addStep(testing::tapButtonState(QStringLiteral("k%1").arg(i)));
+            store().addStep(buildNewStep(testing::tapButtonState(QStringLiteral("k%1").arg(i))));
     }
 
     QStringList stepKeys()
@@ -68,7 +69,7 @@ struct Fixture : StoreFixture {
 
 class PageBackendsTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     // ---- the add/edit test case form ----
 
     void titleChecks_data()
@@ -144,7 +145,7 @@ private slots:
         QCOMPARE(editing.title(), QStringLiteral("Login"));
         QCOMPARE(editing.description(), QStringLiteral("signs in"));
         f.store().selectTestCase(added);
-        f.store().addStep(testing::tapButtonState(QStringLiteral("k0")));
+        f.store().addStep(buildNewStep(testing::tapButtonState(QStringLiteral("k0"))));
         editing.editTitle(QStringLiteral("Sign in"));
         QVERIFY(editing.save());
         QCOMPARE(f.store().testCaseCount(), 1);
@@ -349,7 +350,7 @@ private slots:
         QCOMPARE(changed.size(), 1);
         QVERIFY(details.canRunSteps());
         for (int i = 1; i < SettingsLimits::kMaxStepsPerTestCase; ++i)
-            f.store().addStep(testing::tapButtonState());
+            f.store().addStep(buildNewStep(testing::tapButtonState()));
         QVERIFY(!details.canAddStep());
         QVERIFY(details.canRunSteps());
     }

@@ -6,13 +6,15 @@
 #include <QTest>
 
 #include "app/Program.h"
-#include "core/SettingHolders.h"
 #include "core/SettingsStore.h"
+#include "core/ShowAnalyticsConsent.h"
+#include "core/TelemetryEnabled.h"
 #include "support/AppWindow.h"
 #include "support/TestSettings.h"
 #include "ui/controls/Appearance.h"
 #include "ui/sheets/AboutConsent.h"
 #include "ui/sheets/NotificationSheets.h"
+#include "ui/sheets/ProgressOverlayState.h"
 #include "ui/shell/RootNavigator.h"
 #include "ui/testcases/TestProgress.h"
 
@@ -73,7 +75,7 @@ QString titleOf(const SheetStack::Entry &entry)
 
 class SheetsTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void initTestCase() { configureApplication(*QCoreApplication::instance()); }
 
     void yesClosesFirstThenRunsItsAction()

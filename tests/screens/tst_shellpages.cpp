@@ -27,7 +27,7 @@ constexpr ShellPage kPages[] = {
 const ShellPage &page(const QString &location)
 {
     for (const ShellPage &candidate : kPages) {
-        if (location == QLatin1String(candidate.location))
+        if (location == QLatin1StringView(candidate.location))
             return candidate;
     }
     qFatal("no shell page %s", qPrintable(location));
@@ -35,11 +35,11 @@ const ShellPage &page(const QString &location)
 
 QString sideBarTitle(const QString &location)
 {
-    if (location == QLatin1String("/testcaselist"))
+    if (location == QLatin1StringView("/testcaselist"))
         return QStringLiteral("Test Cases");
-    if (location == QLatin1String("/logs"))
+    if (location == QLatin1StringView("/logs"))
         return QStringLiteral("Logs");
-    if (location == QLatin1String("/settings"))
+    if (location == QLatin1StringView("/settings"))
         return QStringLiteral("Settings");
     return {};
 }
@@ -59,17 +59,17 @@ class ShellPagesTest : public QObject {
     {
         QuickDriver driver = m_window->driver();
         const bool found = QTest::qWaitFor([&] {
-            QQuickItem *heading = driver.findByAccessibleName(QLatin1String(expected.heading));
-            QQuickItem *control = driver.findByAccessibleName(QLatin1String(expected.control));
+            QQuickItem *heading = driver.findByAccessibleName(QLatin1StringView(expected.heading));
+            QQuickItem *control = driver.findByAccessibleName(QLatin1StringView(expected.control));
             return heading && control && heading->width() > 0 && control->width() > 0;
         });
         if (!found) {
-            m_window->driver().screenshot(QStringLiteral("shell-missing-") + QLatin1String(expected.location + 1));
+            m_window->driver().screenshot(QStringLiteral("shell-missing-") + QLatin1StringView(expected.location + 1));
             return false;
         }
         // Settings on a profile without an SDK path says so in a sheet; a
         // user dismisses it before going on.
-        if (QLatin1String(expected.location) == QLatin1String("/settings")) {
+        if (QLatin1StringView(expected.location) == QLatin1StringView("/settings")) {
             if (QQuickItem *dismiss = m_window->waitForName(QStringLiteral("Dismiss"))) {
                 // The sheet slides in from below.
                 (void)QTest::qWaitFor([&] {
@@ -91,7 +91,7 @@ class ShellPagesTest : public QObject {
                 continue;
             // "Settings" is both a page heading and a side bar entry; the
             // controls tell pages apart.
-            if (driver.findByAccessibleName(QLatin1String(other.control)))
+            if (driver.findByAccessibleName(QLatin1StringView(other.control)))
                 return false;
         }
         return true;
@@ -101,11 +101,11 @@ class ShellPagesTest : public QObject {
     void navigate(const QString &from, const QString &to)
     {
         QuickDriver driver = m_window->driver();
-        if (from == QLatin1String("/testcasedetails") && to == QLatin1String("/testcaselist")) {
+        if (from == QLatin1StringView("/testcasedetails") && to == QLatin1StringView("/testcaselist")) {
             QVERIFY(driver.click(QStringLiteral("Back to My Test Cases")));
         } else if (const QString title = sideBarTitle(to); !title.isEmpty()) {
             QVERIFY(driver.click(title));
-        } else if (from == QLatin1String("/testcaselist") && to == QLatin1String("/testcasedetails")) {
+        } else if (from == QLatin1StringView("/testcaselist") && to == QLatin1StringView("/testcasedetails")) {
             QQuickItem *card = m_window->waitForName(QStringLiteral("Checkout"));
             QVERIFY(card);
             driver.clickItem(card);
@@ -116,7 +116,7 @@ class ShellPagesTest : public QObject {
         }
     }
 
-private slots:
+private Q_SLOTS:
     void init()
     {
         m_settings = std::make_unique<TemporarySettings>();
@@ -141,14 +141,14 @@ private slots:
             for (const ShellPage &to : kPages) {
                 if (&from == &to)
                     continue;
-                const QString step = QStringLiteral("%1 -> %2").arg(QLatin1String(from.location), QLatin1String(to.location));
-                if (current != QLatin1String(from.location)) {
-                    navigate(current, QLatin1String(from.location));
-                    current = QLatin1String(from.location);
+                const QString step = QStringLiteral("%1 -> %2").arg(QLatin1StringView(from.location), QLatin1StringView(to.location));
+                if (current != QLatin1StringView(from.location)) {
+                    navigate(current, QLatin1StringView(from.location));
+                    current = QLatin1StringView(from.location);
                     QVERIFY2(shows(from), qPrintable(QStringLiteral("on the way to ") + step));
                 }
-                navigate(current, QLatin1String(to.location));
-                current = QLatin1String(to.location);
+                navigate(current, QLatin1StringView(to.location));
+                current = QLatin1StringView(to.location);
                 QVERIFY2(shows(to), qPrintable(step));
                 QVERIFY2(showsNoneOf(to), qPrintable(step + QStringLiteral(": another page's control is still shown")));
             }
@@ -158,11 +158,11 @@ private slots:
     void theSameSideBarEntryTwiceKeepsItsPage()
     {
         for (const char *location : {"/logs", "/settings", "/testcaselist"}) {
-            const QString title = sideBarTitle(QLatin1String(location));
+            const QString title = sideBarTitle(QLatin1StringView(location));
             QVERIFY(m_window->driver().click(title));
-            QVERIFY(shows(page(QLatin1String(location))));
+            QVERIFY(shows(page(QLatin1StringView(location))));
             QVERIFY(m_window->driver().click(title));
-            QVERIFY(shows(page(QLatin1String(location))));
+            QVERIFY(shows(page(QLatin1StringView(location))));
         }
     }
 

@@ -1,7 +1,11 @@
+#include <QCoreApplication>
+#include <QFile>
 #include <QTest>
 
 #include "app/Program.h"
 #include "core/SettingsStore.h"
+#include "model/JsonText.h"
+#include "model/ModelJson.h"
 #include "store/TestCaseStore.h"
 #include "support/Await.h"
 #include "support/TestSettings.h"
@@ -14,7 +18,7 @@ namespace {
 using A = TevraTestAction;
 using E = TevraTestElementType;
 using C = TevraTestCriteria;
-using F = StepEditorForm;
+using F = StepFormId;
 
 struct EditorFixture {
     testing::TemporarySettings settings;
@@ -40,16 +44,105 @@ struct EditorFixture {
     }
     StepEditor &editor() { return *m_editor; }
     TestCaseStore &store() { return context->testCaseStore(); }
-    const StepEditorState &state() { return editor().state(); }
+    const StepDraft &state() { return editor().draft(); }
+    QString key() { return state().text(StepFieldId::key).value_or(QString()); }
+    QString counter() { return editor().fieldData(QStringLiteral("key"), StepEditor::CounterRole).toString(); }
+    QString label() { return editor().fieldData(QStringLiteral("key"), StepEditor::LabelRole).toString(); }
+    // Whether Verify offers "Has Content", and whether it is chosen.
+    bool offersHasContent()
+    {
+        const QVariantList options = editor().fieldData(QStringLiteral("verifyCondition"), StepEditor::OptionsRole).toList();
+        return options.size() == 2 && options.last().toMap().value(QStringLiteral("offered")).toBool();
+    }
+    bool verifiesContent() { return editor().fieldData(QStringLiteral("verifyContent"), StepEditor::ShownRole).toBool(); }
 
     std::unique_ptr<StepEditor> m_editor;
 };
+
+// What a sample user types into each field a form can show.
+const QList<std::pair<const char *, const char *>> kSampleTexts{
+    {"key", "sample_key"},         {"verifyContent", "Hello \"there\""}, {"enterKey", "name_field"},
+    {"enterContent", "Ann Lee"},   {"scrollKey", "list_1"},             {"scrollItemKey", "row_9"},
+    {"scrollDistance", "120.5"},   {"waitSeconds", "1.25"},             {"tapX", "10"},
+    {"tapY", "20.5"},              {"dragWidgetKey", "card"},           {"dragSourceKey", "source"},
+    {"dragTargetKey", "target"},   {"widgetStartX", "1"},               {"widgetStartY", "2.5"},
+    {"widgetTargetX", "30"},       {"widgetTargetY", "40"},             {"locationStartX", "5"},
+    {"locationStartY", "6"},       {"locationTargetX", "70"},           {"locationTargetY", "80.2"},
+};
+
+QStringList choiceNames(const QVariantList &choices)
+{
+    QStringList names;
+    for (const QVariant &choice : choices)
+        names << choice.toMap().value(QStringLiteral("name")).toString();
+    return names;
+}
+
+// Every combination the editor offers, each filled with the sample texts
+// and saved: the step's JSON (its stored form and its command), argument
+// and subject, keyed by the choices that made it.
+nlohmann::ordered_json stepsOfEveryCombination()
+{
+    using Json = nlohmann::ordered_json;
+    Json cases = Json::array();
+    EditorFixture f;
+    const auto record = [&](const QString &name) {
+        for (const auto &[field, text] : kSampleTexts)
+            f.editor().editField(QString::fromLatin1(field), QString::fromUtf8(text));
+        Json entry = Json::object();
+        entry["case"] = name.toStdString();
+        if (!f.editor().save()) {
+            entry["saved"] = false;
+            cases.push_back(entry);
+            return;
+        }
+        const TestStep step = f.store().selectedTestCase()->steps().constLast().withStepId(QStringLiteral("s"));
+        entry["step"] = stepToJson(step);
+        entry["argument"] = step.argument() ? Json(step.argument()->toStdString()) : Json();
+        entry["subject"] = step.subject() ? subjectToJson(*step.subject()) : Json();
+        cases.push_back(entry);
+    };
+    for (const TevraTestAction action : allValues<TevraTestAction>()) {
+        const QString actionName = nameOf(action);
+        f.reopenEditor();
+        f.editor().chooseActionNamed(actionName);
+        const QStringList elementTypes = choiceNames(f.editor().elementTypeChoices());
+        if (elementTypes.isEmpty())
+            record(actionName);
+        for (const QString &elementType : elementTypes) {
+            f.reopenEditor();
+            f.editor().chooseActionNamed(actionName);
+            f.editor().chooseElementTypeNamed(elementType);
+            const QStringList criteria = choiceNames(f.editor().criteriaChoices());
+            if (criteria.isEmpty())
+                record(actionName + u'/' + elementType);
+            for (const QString &criterion : criteria) {
+                const QStringList conditions = action == TevraTestAction::verify
+                    ? QStringList{QStringLiteral("isVisible"), QStringLiteral("hasContent")}
+                    : QStringList{QString()};
+                for (const QString &condition : conditions) {
+                    f.reopenEditor();
+                    f.editor().chooseActionNamed(actionName);
+                    f.editor().chooseElementTypeNamed(elementType);
+                    f.editor().chooseCriteriaNamed(criterion);
+                    QString name = actionName + u'/' + elementType + u'/' + criterion;
+                    if (!condition.isEmpty()) {
+                        f.editor().chooseOption(QStringLiteral("verifyCondition"), condition);
+                        name += u'/' + condition;
+                    }
+                    record(name);
+                }
+            }
+        }
+    }
+    return cases;
+}
 
 } // namespace
 
 class StepEditorTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void formFollowsTheChoices_data()
     {
         QTest::addColumn<A>("action");
@@ -94,6 +187,29 @@ private slots:
         QCOMPARE(f.state().criteria, endCriteria);
     }
 
+    // Every combination, filled in as a user would, saves the step the
+    // golden file holds: the same stored JSON, command and argument.
+    void everyCombinationSavesTheGoldenStep()
+    {
+        const std::string actual = writeJson(stepsOfEveryCombination(), JsonStyle::indented) + '\n';
+        const QString goldenPath = QStringLiteral(TEVRA_TEST_DATA_DIR "/model/step_kinds.json");
+        if (qEnvironmentVariableIsSet("TEVRA_WRITE_GOLDEN")) {
+            QFile out(goldenPath);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(actual.data(), qint64(actual.size()));
+        }
+        QFile golden(goldenPath);
+        QVERIFY2(golden.open(QIODevice::ReadOnly), qPrintable(goldenPath));
+        const std::string expected = golden.readAll().toStdString();
+        if (actual != expected) {
+            const QString actualPath = QCoreApplication::applicationDirPath() + "/step_kinds.json.actual";
+            QFile out(actualPath);
+            if (out.open(QIODevice::WriteOnly))
+                out.write(actual.data(), qint64(actual.size()));
+            QFAIL(qPrintable(QStringLiteral("saved steps differ from the golden file; see ") + actualPath));
+        }
+    }
+
     void waitOffersNoChipsAndNeedsPositiveSeconds()
     {
         EditorFixture f;
@@ -127,17 +243,17 @@ private slots:
         // Another element type empties it and forgets the criterion.
         f.editor().chooseElementType(E::text);
         QCOMPARE(f.editor().fieldText(QStringLiteral("key")), QString());
-        QCOMPARE(f.state().keyText, std::optional<QString>(QString()));
+        QCOMPARE(f.key(), QString());
         QCOMPARE(f.state().criteria, std::nullopt);
-        QCOMPARE(f.state().criteriaOptions, QList<C>{C::key});
+        QCOMPARE(f.editor().criteriaOptions(), QList<C>{C::key});
         QVERIFY(!f.editor().canSave());
 
         // Another action forgets the element type and its criteria.
         f.editor().chooseCriteria(C::key);
         f.editor().chooseAction(A::scroll);
         QCOMPARE(f.state().elementType, std::nullopt);
-        QVERIFY(f.state().criteriaOptions.isEmpty());
-        QCOMPARE(f.state().elementTypeOptions, (QList<E>{E::listView, E::gridView, E::table, E::widget}));
+        QVERIFY(f.editor().criteriaOptions().isEmpty());
+        QCOMPARE(f.editor().elementTypeOptions(), (QList<E>{E::listView, E::gridView, E::table, E::widget}));
     }
 
     void automaticChoicesComeBackAfterASecondTap()
@@ -205,8 +321,8 @@ private slots:
         for (const QString &edit : edits) {
             const QString name = edit.section(u'=', 0, 0);
             const QString value = edit.section(u'=', 1);
-            if (name == QLatin1String("condition"))
-                f.editor().chooseVerifyCondition(value);
+            if (name == QLatin1StringView("condition"))
+                f.editor().chooseOption(QStringLiteral("verifyCondition"), value);
             else
                 f.editor().editField(name, value);
         }
@@ -259,17 +375,17 @@ private slots:
         f.editor().chooseCriteria(C::byDistance);
         f.editor().editField(QStringLiteral("scrollDistance"), QStringLiteral("12.345"));
         QCOMPARE(f.editor().fieldText(QStringLiteral("scrollDistance")), QStringLiteral("12.34"));
-        QCOMPARE(f.state().scrollDistance, 12.34);
+        QCOMPARE(f.state().number(StepFieldId::scrollDistance), 12.34);
         f.editor().editField(QStringLiteral("scrollDistance"), QString());
-        QCOMPARE(f.state().scrollDistance, 0.0);
+        QCOMPARE(f.state().number(StepFieldId::scrollDistance), 0.0);
         // The key form's field stops at 32 characters and counts them.
         f.editor().chooseAction(A::find);
         f.editor().chooseElementType(E::widget);
         f.editor().chooseCriteria(C::key);
-        QCOMPARE(f.editor().keyCounter(), QStringLiteral("0 / 32"));
+        QCOMPARE(f.counter(), QStringLiteral("0 / 32"));
         f.editor().editField(QStringLiteral("key"), QString(40, u'k'));
-        QCOMPARE(f.state().keyText->size(), 32);
-        QCOMPARE(f.editor().keyCounter(), QStringLiteral("32 / 32"));
+        QCOMPARE(f.key().size(), 32);
+        QCOMPARE(f.counter(), QStringLiteral("32 / 32"));
     }
 
     void tapLocationCarriesOver()
@@ -279,7 +395,7 @@ private slots:
         f.editor().resetEditor();
         f.editor().chooseAction(A::tap);
         f.editor().chooseElementType(E::location);
-        QCOMPARE(f.state().tapX, -1.0);
+        QCOMPARE(f.state().number(StepFieldId::tapX), -1.0);
         f.editor().editField(QStringLiteral("tapY"), QStringLiteral("40"));
         QVERIFY(!f.editor().canSave());
         f.editor().editField(QStringLiteral("tapX"), QStringLiteral("25.5"));
@@ -291,7 +407,7 @@ private slots:
         f.editor().chooseElementType(E::location);
         QCOMPARE(f.editor().fieldText(QStringLiteral("tapX")), QStringLiteral("25.5"));
         QCOMPARE(f.editor().fieldText(QStringLiteral("tapY")), QStringLiteral("40"));
-        QCOMPARE(f.state().tapX, 25.5);
+        QCOMPARE(f.state().number(StepFieldId::tapX), 25.5);
         QVERIFY(f.editor().canSave());
     }
 
@@ -319,7 +435,7 @@ private slots:
         f.editor().chooseAction(action);
         f.editor().chooseElementType(elementType);
         f.editor().chooseCriteria(criteria);
-        QCOMPARE(action == A::verify ? f.editor().verifyLabel() : f.editor().keyLabel(), label);
+        QCOMPARE(f.label(), label);
     }
 
     void hasContentOnlyForTextElements()
@@ -327,16 +443,16 @@ private slots:
         EditorFixture f;
         f.editor().chooseAction(A::verify);
         f.editor().chooseElementType(E::button);
-        QVERIFY(!f.editor().offersHasContent());
-        f.editor().chooseVerifyCondition(QStringLiteral("hasContent"));
-        QCOMPARE(f.state().verifyCondition, TestStepVerifyElementOption::isVisible);
+        QVERIFY(!f.offersHasContent());
+        f.editor().chooseOption(QStringLiteral("verifyCondition"), QStringLiteral("hasContent"));
+        QCOMPARE(f.editor().fieldText(QStringLiteral("verifyCondition")), QStringLiteral("isVisible"));
         f.editor().chooseElementType(E::textField);
-        QVERIFY(f.editor().offersHasContent());
-        f.editor().chooseVerifyCondition(QStringLiteral("hasContent"));
-        QVERIFY(f.editor().verifiesContent());
+        QVERIFY(f.offersHasContent());
+        f.editor().chooseOption(QStringLiteral("verifyCondition"), QStringLiteral("hasContent"));
+        QVERIFY(f.verifiesContent());
         // A new element type starts over with Is Visible.
         f.editor().chooseElementType(E::textArea);
-        QVERIFY(!f.editor().verifiesContent());
+        QVERIFY(!f.verifiesContent());
     }
 
     // A pick fills its field and chooses the picked widget's chip only
@@ -376,10 +492,10 @@ private slots:
         editor.chooseElementType(elementType);
         editor.chooseCriteria(criteria);
         if (checksContent) {
-            editor.chooseVerifyCondition(QStringLiteral("hasContent"));
+            editor.chooseOption(QStringLiteral("verifyCondition"), QStringLiteral("hasContent"));
             editor.editField(QStringLiteral("verifyContent"), QStringLiteral("Hello"));
         }
-        const StepEditorForm form = editor.form();
+        const StepFormId form = editor.form();
 
         WidgetPick pick;
         pick.key = endField.isEmpty() ? QString(40, QLatin1Char('k')) : QStringLiteral("login_button");
@@ -392,7 +508,7 @@ private slots:
         QCOMPARE(fixture.state().criteria, std::optional<C>(criteria));
         QCOMPARE(editor.form(), form);
         if (checksContent) {
-            QVERIFY(editor.verifiesContent());
+            QVERIFY(fixture.verifiesContent());
             QCOMPARE(editor.fieldText(QStringLiteral("verifyContent")), QStringLiteral("Hello"));
         }
     }

@@ -90,7 +90,7 @@ struct EditorWindow : AuthoringWindow {
     static QQuickItem *choiceRow(QQuickItem *chip)
     {
         for (QQuickItem *item = chip; item; item = item->parentItem()) {
-            if (item->objectName() == QLatin1String("choiceRow"))
+            if (item->objectName() == QLatin1StringView("choiceRow"))
                 return item;
         }
         return nullptr;
@@ -105,7 +105,7 @@ struct EditorWindow : AuthoringWindow {
             return false;
         // Nor under the fade and arrow of an edge with more chips.
         for (QQuickItem *edge : row->parentItem()->childItems()) {
-            if (!edge->objectName().startsWith(QLatin1String("scroll")) || !edge->isVisible())
+            if (!edge->objectName().startsWith(QLatin1StringView("scroll")) || !edge->isVisible())
                 continue;
             if (edge->mapRectToScene(QRectF(0, 0, edge->width(), edge->height())).intersects(box.adjusted(1, 1, -1, -1)))
                 return false;
@@ -116,7 +116,7 @@ struct EditorWindow : AuthoringWindow {
     // The last step as stored, without its fresh id.
     QString lastStep()
     {
-        const auto &steps = store().selectedTestCase()->steps();
+        const QList<TestStep> steps = store().selectedTestCase()->steps();
         if (steps.isEmpty())
             return {};
         nlohmann::ordered_json json = stepToJson(steps.constLast());
@@ -129,7 +129,7 @@ struct EditorWindow : AuthoringWindow {
 
 class StepEditorDialogTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void initTestCase() { configureApplication(*QCoreApplication::instance()); }
 
     void everyCombinationBuildsItsStep_data()
@@ -255,7 +255,7 @@ private slots:
         for (const char *choice : {"Scroll", "ListView", "By Distance"})
             QVERIFY(app.choose(QString::fromLatin1(choice)));
         QCOMPARE(app.fill(QStringLiteral("In pixels"), QStringLiteral("12.345")), QStringLiteral("12.34"));
-        QCOMPARE(app.editor().state().scrollDistance, 12.34);
+        QCOMPARE(app.editor().draft().number(StepFieldId::scrollDistance), 12.34);
         QCOMPARE(app.fill(QStringLiteral("In pixels"), QStringLiteral("7x.y5")), QStringLiteral("7.5"));
         // Letters typed into a number leave it as it was.
         app.type(QStringLiteral("ab"));
@@ -300,7 +300,7 @@ private slots:
 
         // ...except for the location.
         QVERIFY(app.open());
-        QVERIFY(!app.editor().state().action);
+        QVERIFY(!app.editor().draft().action);
         QVERIFY(app.choose(QStringLiteral("Tap")));
         QVERIFY(app.choose(QStringLiteral("Location")));
         QTRY_VERIFY(app.driver().findByAccessibleName(QStringLiteral("X")));
@@ -387,7 +387,7 @@ private slots:
         QCOMPARE(app.fill(QStringLiteral("Key"), QStringLiteral("notes")), QStringLiteral("notes"));
         QTest::keyClick(app.window(), Qt::Key_Tab);
         app.type(QStringLiteral("Hi"));
-        QCOMPARE(app.editor().state().enterContent, std::optional<QString>(QStringLiteral("Hi")));
+        QCOMPARE(app.editor().draft().text(StepFieldId::enterContent), std::optional<QString>(QStringLiteral("Hi")));
         QTest::keyClick(app.window(), Qt::Key_Tab);
         QVERIFY(app.saveButton()->hasActiveFocus());
         QTest::keyClick(app.window(), Qt::Key_Return);
@@ -438,7 +438,7 @@ private slots:
         QVERIFY(app.driver().findByAccessibleName(left));
 
         app.driver().clickItem(chip);
-        QTRY_COMPARE(app.editor().state().action, std::optional<TevraTestAction>(TevraTestAction::dragAndDrop));
+        QTRY_COMPARE(app.editor().draft().action, std::optional<TevraTestAction>(TevraTestAction::dragAndDrop));
         // The chips are rebuilt to show the choice; the chosen one stays in view.
         QTRY_VERIFY(app.chip(QStringLiteral("Drag & Drop")) && app.chip(QStringLiteral("Drag & Drop"))->property("selected").toBool());
         QTRY_VERIFY(app.shownWhole(app.chip(QStringLiteral("Drag & Drop")), row));

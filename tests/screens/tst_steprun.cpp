@@ -7,8 +7,9 @@
 #include "connection/ConnectionFixtures.h"
 #include "connection/ConnectivityStatus.h"
 #include "connection/VmServiceSession.h"
-#include "core/Clock.h"
+#include "core/VirtualClock.h"
 #include "runner/TestRunner.h"
+#include "store/StepListModel.h"
 
 using namespace std::chrono_literals;
 
@@ -17,7 +18,7 @@ using testing::AuthoringWindow;
 
 class StepRunTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void initTestCase() { configureApplication(*QCoreApplication::instance()); }
 
     // "Run Steps" against demo-target: each row shows its step's status as

@@ -4,7 +4,7 @@
 
 #include "AuthoringWindow.h"
 #include "connection/ConnectivityStatus.h"
-#include "model/StepBuilder.h"
+#include "model/StepForms.h"
 #include "ui/details/TestCaseDetails.h"
 #include "ui/testcases/RunSucceeded.h"
 
@@ -56,7 +56,7 @@ bool isEnabled(AuthoringWindow &app, const QString &name)
 
 class TestCaseDetailsTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void initTestCase() { configureApplication(*QCoreApplication::instance()); }
 
     void emptyTestCaseOffersTheFirstStep()
@@ -288,19 +288,19 @@ private slots:
             testing::TemporarySettings settings;
             AuthoringWindow app(dark);
             selectTestCase(app, {QStringLiteral("email_field"), QStringLiteral("submit")});
-            StepEditorState wait;
+            StepDraft wait;
             wait.action = A::wait;
             wait.elementType = E::wait;
             wait.criteria = C::waitFor;
-            wait.waitSeconds = 2.5;
-            app.store().addStep(wait);
-            StepEditorState scroll;
+            wait.set(StepFieldId::waitSeconds, 2.5);
+            app.store().addStep(buildNewStep(wait));
+            StepDraft scroll;
             scroll.action = A::scroll;
             scroll.elementType = E::listView;
             scroll.criteria = C::untilVisible;
-            scroll.scrollKey = QStringLiteral("products");
-            scroll.scrollItemKey = QStringLiteral("product_42");
-            app.store().addStep(scroll);
+            scroll.set(StepFieldId::scrollKey, QStringLiteral("products"));
+            scroll.set(StepFieldId::scrollItemKey, QStringLiteral("product_42"));
+            app.store().addStep(buildNewStep(scroll));
             app.store().toggleStepEnabled(app.store().selectedTestCase()->steps().at(1));
             const auto steps = app.store().selectedTestCase()->steps();
             const QString id = app.store().selectedTestCaseId();

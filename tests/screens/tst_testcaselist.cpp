@@ -31,7 +31,7 @@ bool addDialogWithName(AuthoringWindow &app, const QString &name)
 
 class TestCaseListTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void initTestCase() { configureApplication(*QCoreApplication::instance()); }
 
     void emptyListOffersTheFirstTestCase()

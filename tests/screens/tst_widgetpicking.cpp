@@ -42,7 +42,7 @@ public:
     ordered_json call(const char *extension, ordered_json params)
     {
         params["isolateId"] = m_isolateId;
-        return testing::awaitValue(m_client.call(QStringLiteral("ext.flutter.inspector.") + QLatin1String(extension), params));
+        return testing::awaitValue(m_client.call(QStringLiteral("ext.flutter.inspector.") + QLatin1StringView(extension), params));
     }
 
     // The inspector id of the first widget under the keyed one whose type is
@@ -164,7 +164,7 @@ struct PickingWindow : AuthoringWindow {
 
 class WidgetPickingTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void initTestCase() { configureApplication(*QCoreApplication::instance()); }
     // The panel releases its tree group as it goes; that call, failed by the
     // closed connection, resumes from the event loop: it runs to its end

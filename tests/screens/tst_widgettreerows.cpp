@@ -41,7 +41,7 @@ QStringList typesShown(const WidgetTreeRows &rows)
 
 class WidgetTreeRowsTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     // At first the tree opens down to every widget with a usable key, and no
     // further: keyless branches stay closed.
     void opensTheWayToKeyedWidgets()

@@ -3,8 +3,11 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/SettingHolders.h"
+#include "core/FlutterSdkPath.h"
+#include "core/LoggingEnabled.h"
 #include "core/SettingsStore.h"
+#include "core/ShowAnalyticsConsent.h"
+#include "core/TelemetryEnabled.h"
 #include "support/TestSettings.h"
 #include "telemetry/AnalyticsClient.h"
 #include "telemetry/CrashReporter.h"
@@ -24,7 +27,7 @@ std::unique_ptr<Program> startedContext()
 
 class SettingHoldersTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void aFreshInstallationStartsFromTheDefaults()
     {
         testing::TemporarySettings settings;

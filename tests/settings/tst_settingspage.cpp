@@ -10,11 +10,14 @@
 #include "connection/ConnectionFixtures.h"
 #include "connection/ConnectivityStatus.h"
 #include "connection/DeviceList.h"
+#include "connection/SelectedDevice.h"
 #include "connection/FlutterToolDriver.h"
 #include "app/Program.h"
-#include "core/FileDialogs.h"
-#include "core/SettingHolders.h"
+#include "core/FlutterSdkPath.h"
+#include "core/LoggingEnabled.h"
+#include "core/QueuedFileDialogs.h"
 #include "core/SettingsStore.h"
+#include "core/TelemetryEnabled.h"
 #include "support/AppWindow.h"
 #include "telemetry/AnalyticsClient.h"
 #include "telemetry/CrashReporter.h"
@@ -157,7 +160,7 @@ struct SettingsWindow : AppWindow {
 
 class SettingsPageTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void initTestCase() { configureApplication(*QCoreApplication::instance()); }
 
     void freshStartWaitsForAUrlAndADevice()
@@ -264,7 +267,7 @@ private slots:
             QVERIFY2(!app.enabled(name), qPrintable(name));
         QCOMPARE(app.item(QStringLiteral("Manual"))->parentItem()->opacity(), 0.35);
         if (automatic)
-            QVERIFY(app.urlText().startsWith(QLatin1String("ws://127.0.0.1:")));
+            QVERIFY(app.urlText().startsWith(QLatin1StringView("ws://127.0.0.1:")));
         else
             QCOMPARE(app.urlText(), target->httpUri());
         QVERIFY(app.item(QStringLiteral("Connected")));
@@ -278,7 +281,7 @@ private slots:
         // The cleared field did not count as an edit: still ready.
         QVERIFY(app.enabled(app.buttonText()));
         for (const QString &name : kLockedWhileConnected) {
-            if (name != QLatin1String("Dart VM Service URL") || !automatic)
+            if (name != QLatin1StringView("Dart VM Service URL") || !automatic)
                 QVERIFY2(app.enabled(name), qPrintable(name));
         }
         if (automatic) {

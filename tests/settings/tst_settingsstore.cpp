@@ -25,7 +25,7 @@ QString fileText(const QString &path)
 
 class SettingsStoreTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void livesInTheConventionalPlace()
     {
         tevra::testing::TemporarySettings settings;
@@ -49,10 +49,10 @@ private slots:
 
         auto write = store.setString(QString::fromLatin1(prefkeys::kFlutterSdkPath), QStringLiteral("/opt/flutter"));
         QCOMPARE(store.getString(QString::fromLatin1(prefkeys::kFlutterSdkPath)), QStringLiteral("/opt/flutter"));
-        QVERIFY(!fileText(settings.settingsFile()).contains(QLatin1String("/opt/flutter")));
+        QVERIFY(!fileText(settings.settingsFile()).contains(QLatin1StringView("/opt/flutter")));
 
         QCoro::waitFor(std::move(write));
-        QVERIFY(fileText(settings.settingsFile()).contains(QLatin1String("flutter_sdk_path=/opt/flutter")));
+        QVERIFY(fileText(settings.settingsFile()).contains(QLatin1StringView("flutter_sdk_path=/opt/flutter")));
     }
 
     void writesPersistInTheOrderIssued()
@@ -138,7 +138,7 @@ private slots:
         }
         // Resumed, not left suspended for good (a frame that would leak).
         QCOMPARE(outcomes, QStringList{QStringLiteral("The preferences store was closed")});
-        QVERIFY(fileText(settings.settingsFile()).contains(QLatin1String("flutter_sdk_path=/sdk")));
+        QVERIFY(fileText(settings.settingsFile()).contains(QLatin1StringView("flutter_sdk_path=/sdk")));
     }
 
     void aFailedWriteFailsItsCallerButKeepsTheValueForTheRun()

@@ -6,11 +6,12 @@
 #include <memory>
 
 #include "app/Program.h"
-#include "core/SettingHolders.h"
+#include "core/LoggingEnabled.h"
+#include "core/VirtualClock.h"
 #include "core/SettingsStore.h"
 #include "logging/LogStore.h"
 #include "model/Combinations.h"
-#include "model/StepBuilder.h"
+#include "model/StepForms.h"
 #include "store/SavedTestCases.h"
 #include "store/TestCaseStore.h"
 #include "support/Await.h"
@@ -100,52 +101,52 @@ struct StoreFixture {
     }
 };
 
-inline StepEditorState keyStepState(TevraTestAction action, TevraTestElementType elementType,
+inline StepDraft keyStepState(TevraTestAction action, TevraTestElementType elementType,
                                     TevraTestCriteria criteria, const QString &key)
 {
-    StepEditorState state;
+    StepDraft state;
     state.action = action;
     state.elementType = elementType;
     state.criteria = criteria;
-    state.keyText = key;
+    state.set(StepFieldId::key, key);
     return state;
 }
 
-inline StepEditorState tapButtonState(const QString &key = QStringLiteral("submitBtn"))
+inline StepDraft tapButtonState(const QString &key = QStringLiteral("submitBtn"))
 {
     return keyStepState(TevraTestAction::tap, TevraTestElementType::button, TevraTestCriteria::key, key);
 }
 
 // One editor state for every combination the step editor offers, each with
 // every field filled.
-inline QList<StepEditorState> statesOfEveryKind()
+inline QList<StepDraft> statesOfEveryKind()
 {
-    QList<StepEditorState> states;
+    QList<StepDraft> states;
     for (TevraTestAction action : allValues<TevraTestAction>()) {
         for (TevraTestElementType elementType : elementTypesFor(action)) {
             for (TevraTestCriteria criteria : criteriaFor(action, elementType)) {
-                StepEditorState state = keyStepState(action, elementType, criteria, QStringLiteral("key \"1\""));
-                state.enterKey = QStringLiteral("email");
-                state.enterContent = QStringLiteral("ä@example.com\n");
-                state.waitSeconds = 1.5;
-                state.scrollKey = QStringLiteral("list");
-                state.scrollDistance = 300.0;
-                state.scrollItemKey = QStringLiteral("row9");
-                state.verifyCondition = TestStepVerifyElementOption::hasContent;
-                state.verifyContent = QStringLiteral("Welcome");
-                state.dragSourceKey = QStringLiteral("from");
-                state.dragTargetKey = QStringLiteral("to");
-                state.dragWidgetKey = QStringLiteral("card");
-                state.widgetStartX = 1.0;
-                state.widgetStartY = 2.0;
-                state.widgetTargetX = 3.5;
-                state.widgetTargetY = 4.0;
-                state.locationStartX = 10.0;
-                state.locationStartY = 20.0;
-                state.locationTargetX = 30.0;
-                state.locationTargetY = 40.25;
-                state.tapX = 100.0;
-                state.tapY = 0.5;
+                StepDraft state = keyStepState(action, elementType, criteria, QStringLiteral("key \"1\""));
+                state.set(StepFieldId::enterKey, QStringLiteral("email"));
+                state.set(StepFieldId::enterContent, QStringLiteral("ä@example.com\n"));
+                state.set(StepFieldId::waitSeconds, 1.5);
+                state.set(StepFieldId::scrollKey, QStringLiteral("list"));
+                state.set(StepFieldId::scrollDistance, 300.0);
+                state.set(StepFieldId::scrollItemKey, QStringLiteral("row9"));
+                state.set(StepFieldId::verifyCondition, nameOf(TestStepVerifyElementOption::hasContent));
+                state.set(StepFieldId::verifyContent, QStringLiteral("Welcome"));
+                state.set(StepFieldId::dragSourceKey, QStringLiteral("from"));
+                state.set(StepFieldId::dragTargetKey, QStringLiteral("to"));
+                state.set(StepFieldId::dragWidgetKey, QStringLiteral("card"));
+                state.set(StepFieldId::widgetStartX, 1.0);
+                state.set(StepFieldId::widgetStartY, 2.0);
+                state.set(StepFieldId::widgetTargetX, 3.5);
+                state.set(StepFieldId::widgetTargetY, 4.0);
+                state.set(StepFieldId::locationStartX, 10.0);
+                state.set(StepFieldId::locationStartY, 20.0);
+                state.set(StepFieldId::locationTargetX, 30.0);
+                state.set(StepFieldId::locationTargetY, 40.25);
+                state.set(StepFieldId::tapX, 100.0);
+                state.set(StepFieldId::tapY, 0.5);
                 states.append(state);
             }
         }

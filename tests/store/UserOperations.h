@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "model/Identifiers.h"
-#include "model/StepEditorState.h"
+#include "model/StepForms.h"
 #include "store/TestCaseStore.h"
 
 namespace tevra::testing {
@@ -22,28 +22,28 @@ inline void applyUserOperation(TestCaseStore &store, const QString &name)
 {
     const TestCase selected = *store.selectedTestCase();
     const QList<TestStep> steps = selected.steps();
-    if (name == QLatin1String("add")) {
+    if (name == QLatin1StringView("add")) {
         store.addTestCase(QStringLiteral("Added"), QString());
-    } else if (name == QLatin1String("edit")) {
+    } else if (name == QLatin1StringView("edit")) {
         store.editTestCase(selected, QStringLiteral("Renamed"), selected.description());
-    } else if (name == QLatin1String("delete")) {
+    } else if (name == QLatin1StringView("delete")) {
         store.deleteTestCase(selected);
-    } else if (name == QLatin1String("import")) {
+    } else if (name == QLatin1StringView("import")) {
         store.appendTestCase(TestCase(newTestCaseId(), QStringLiteral("Imported"), QString(), steps));
-    } else if (name == QLatin1String("add step")) {
-        StepEditorState state;
+    } else if (name == QLatin1StringView("add step")) {
+        StepDraft state;
         state.action = TevraTestAction::tap;
         state.elementType = TevraTestElementType::button;
         state.criteria = TevraTestCriteria::key;
-        state.keyText = QStringLiteral("added_step");
-        store.addStep(state);
-    } else if (name == QLatin1String("remove step")) {
+        state.set(StepFieldId::key, QStringLiteral("added_step"));
+        store.addStep(buildNewStep(state));
+    } else if (name == QLatin1StringView("remove step")) {
         store.removeStep(steps.first());
-    } else if (name == QLatin1String("toggle step")) {
+    } else if (name == QLatin1StringView("toggle step")) {
         store.toggleStepEnabled(steps.first());
-    } else if (name == QLatin1String("duplicate step")) {
+    } else if (name == QLatin1StringView("duplicate step")) {
         store.duplicateStep(steps.first());
-    } else if (name == QLatin1String("move step")) {
+    } else if (name == QLatin1StringView("move step")) {
         store.moveStep(0, int(steps.size()));
     } else {
         qFatal("no user operation named %s", qPrintable(name));

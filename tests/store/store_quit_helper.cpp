@@ -23,7 +23,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/Clock.h"
-#include "core/SettingHolders.h"
+#include "core/LoggingEnabled.h"
+#include "core/SystemClock.h"
+#include "core/TelemetryEnabled.h"
 #include "core/SettingsStore.h"
 #include "logging/LogStore.h"
 #include "store/TestCaseStore.h"
@@ -47,13 +49,13 @@ int main(int argc, char **argv)
     tevra::TestCaseStore store(settings, log, clock);
     QCoro::waitFor(settings.load());
 
-    if (mode == QLatin1String("kill")) {
+    if (mode == QLatin1StringView("kill")) {
         store.selectTestCase(store.testCases().constFirst());
         tevra::testing::applyUserOperation(store, argument);
         QTimer::singleShot(50, &application, [] { std::raise(SIGKILL); });
         return application.exec();
     }
-    if (mode != QLatin1String("quit"))
+    if (mode != QLatin1StringView("quit"))
         return 2;
 
     store.addTestCase(argument, QString());
@@ -63,7 +65,7 @@ int main(int argc, char **argv)
         const QString stored = QSettings(file, QSettings::IniFormat)
                                    .value(QString::fromLatin1(tevra::prefkeys::kSavedTestCases))
                                    .toString();
-        std::puts(stored.contains(QLatin1String("success")) ? "written" : "pending");
+        std::puts(stored.contains(QLatin1StringView("success")) ? "written" : "pending");
         std::fflush(stdout);
     });
     QTimer::singleShot(0, &application, &QCoreApplication::quit);

@@ -4,7 +4,7 @@
 
 #include "core/SettingsStore.h"
 #include "model/JsonText.h"
-#include "model/StepBuilder.h"
+#include "model/StepForms.h"
 #include "store/SavedTestCases.h"
 #include "support/Await.h"
 #include "support/TestSettings.h"
@@ -15,11 +15,11 @@ namespace {
 
 TestStep waitStep(double seconds)
 {
-    StepEditorState state;
+    StepDraft state;
     state.action = TevraTestAction::wait;
     state.elementType = TevraTestElementType::wait;
     state.criteria = TevraTestCriteria::waitFor;
-    state.waitSeconds = seconds;
+    state.set(StepFieldId::waitSeconds, seconds);
     return buildNewStep(state);
 }
 
@@ -27,7 +27,7 @@ TestStep waitStep(double seconds)
 
 class SavedTestCasesTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void aSavedListIsLoadedAfterARestart()
     {
         testing::TemporarySettings settings;

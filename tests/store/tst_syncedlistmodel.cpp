@@ -46,7 +46,7 @@ public:
 
 class SyncedListModelTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void viewsHearOnlyWhatChanged_data()
     {
         QTest::addColumn<QStringList>("before");

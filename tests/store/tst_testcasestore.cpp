@@ -49,7 +49,7 @@ struct Fixture : StoreFixture {
     {
         store().selectTestCase(add(QStringLiteral("Steps")));
         for (int i = 0; i < count; ++i)
-            store().addStep(testing::tapButtonState(QStringLiteral("k%1").arg(i)));
+            store().addStep(buildNewStep(testing::tapButtonState(QStringLiteral("k%1").arg(i))));
         return *store().selectedTestCase();
     }
 
@@ -81,7 +81,7 @@ QList<TestCase> asStored(const QList<TestCase> &testCases)
 
 class TestCaseStoreTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     // ---- test cases ----
 
     void addingLogsAndSaves()
@@ -138,7 +138,7 @@ private slots:
         const TestCase second = f.add(QStringLiteral("Second"));
         f.store().selectTestCase(first);
         f.store().deleteTestCase(second);
-        QCOMPARE(f.store().selectedTestCase(), first);
+        QCOMPARE(*f.store().selectedTestCase(), first);
         QCOMPARE(f.logMessages().last(), QStringLiteral("Test Case deleted: \"Second\" (ID: %1)").arg(second.testCaseId()));
         f.store().deleteTestCase(first);
         QVERIFY(!f.store().hasSelection());
@@ -206,9 +206,9 @@ private slots:
         Fixture f;
         const TestCase testCase = f.add(QStringLiteral("Login"));
         f.store().selectTestCase(testCase);
-        f.store().addStep(testing::tapButtonState(QStringLiteral("submitBtn")));
+        f.store().addStep(buildNewStep(testing::tapButtonState(QStringLiteral("submitBtn"))));
         const TestCase after = f.store().testCases().last();
-        QCOMPARE(f.store().selectedTestCase(), after);
+        QCOMPARE(*f.store().selectedTestCase(), after);
         QCOMPARE(after.steps().size(), 1);
         const TestStep &step = after.steps().first();
         QCOMPARE(step.argument(), QStringLiteral("submitBtn"));
@@ -226,7 +226,7 @@ private slots:
         f.selectedWithSteps(19);
         QVERIFY(f.openSheets().isEmpty());
         QVERIFY(f.store().selectedHasRoomForStep());
-        f.store().addStep(testing::tapButtonState());
+        f.store().addStep(buildNewStep(testing::tapButtonState()));
         QCOMPARE(f.openSheets(),
                  QStringList{QStringLiteral("Limit Reached: You have reached the maximum number of test steps "
                                             "allowed per test case (20).")});
@@ -334,7 +334,7 @@ private slots:
         const QList<TestCase> before = f.store().testCases();
         f.store().moveStep(0, 1);
         f.store().resetStatuses();
-        f.store().addStep(testing::tapButtonState());
+        f.store().addStep(buildNewStep(testing::tapButtonState()));
         f.store().removeStepWithId(QStringLiteral("x"));
         QCOMPARE(f.store().testCases(), before);
     }
@@ -604,12 +604,12 @@ private slots:
     {
         Fixture f;
         f.selectedWithSteps(0);
-        StepEditorState endless;
+        StepDraft endless;
         endless.action = TevraTestAction::wait;
         endless.elementType = TevraTestElementType::wait;
         endless.criteria = TevraTestCriteria::waitFor;
-        endless.waitSeconds = std::numeric_limits<double>::infinity();
-        f.store().addStep(endless);
+        endless.set(StepFieldId::waitSeconds, std::numeric_limits<double>::infinity());
+        f.store().addStep(buildNewStep(endless));
         f.letSavesFallDue();
         QTRY_VERIFY(f.logMessages().last().startsWith(QStringLiteral("Failed to save test cases: ")));
         QCOMPARE(f.lastLogEntry().level, LogLevel::error);

@@ -7,7 +7,9 @@
 #include <chrono>
 
 #include "core/FileDialogs.h"
-#include "core/SettingHolders.h"
+#include "core/QueuedFileDialogs.h"
+#include "core/SettingsLimits.h"
+#include "core/VirtualClock.h"
 #include "model/ModelJson.h"
 #include "model/StoredDocument.h"
 #include "store/StoreFixture.h"
@@ -99,17 +101,17 @@ struct Fixture : testing::StoreFixture {
 
 TestCase sampleTestCase()
 {
-    StepEditorState wait;
+    StepDraft wait;
     wait.action = TevraTestAction::wait;
     wait.elementType = TevraTestElementType::wait;
     wait.criteria = TevraTestCriteria::waitFor;
-    wait.waitSeconds = 2.0;
-    StepEditorState drag;
+    wait.set(StepFieldId::waitSeconds, 2.0);
+    StepDraft drag;
     drag.action = TevraTestAction::dragAndDrop;
     drag.elementType = TevraTestElementType::location;
     drag.criteria = TevraTestCriteria::positionToPosition;
-    drag.locationStartX = 1.0;
-    drag.locationTargetY = 0.5;
+    drag.set(StepFieldId::locationStartX, 1.0);
+    drag.set(StepFieldId::locationTargetY, 0.5);
     return TestCase(QStringLiteral("7"), QStringLiteral("My Test"),
                     QStringLiteral("Signs in as \"admin\" \\ checks the ünïcode 👋\nsecond line\t"),
                     {buildNewStep(testing::tapButtonState()), buildNewStep(wait).withEnabled(false),
@@ -147,7 +149,7 @@ void compareWithGolden(const QByteArray &actual, const QString &goldenName)
 
 class TestCaseTransferTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     // ---- export ----
 
     void theExportFileHasNoIdentifiersOrStatuses()
@@ -302,7 +304,7 @@ private slots:
     {
         Fixture f;
         QList<TestStep> steps;
-        for (const StepEditorState &state : testing::statesOfEveryKind())
+        for (const StepDraft &state : testing::statesOfEveryKind())
             steps.append(buildNewStep(state));
         QVERIFY(steps.size() > 20);
         const TestCase original(QStringLiteral("3"), QStringLiteral("Everything"), QStringLiteral("all kinds"), steps);

@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "app/Program.h"
-#include "core/Clock.h"
-#include "core/FileDialogs.h"
+#include "core/QueuedFileDialogs.h"
+#include "core/VirtualClock.h"
 
 namespace tevra::testing {
 

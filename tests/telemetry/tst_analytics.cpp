@@ -8,7 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "CollectorServer.h"
-#include "core/Clock.h"
+#include "core/VirtualClock.h"
 #include "telemetry/AnalyticsClient.h"
 #include "telemetry/MeasurementProtocol.h"
 #include "TelemetryTestSupport.h"
@@ -96,7 +96,7 @@ class AnalyticsClientTest : public QObject {
         QCoro::waitFor(client.logEvent(QStringLiteral("app_error"), errorParams(message)));
     }
 
-private slots:
+private Q_SLOTS:
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
@@ -350,9 +350,9 @@ private slots:
     {
         QFETCH(QString, missing);
         AnalyticsConfig settings = config(m_server->baseUrl());
-        if (missing == QLatin1String("endpoint"))
+        if (missing == QLatin1StringView("endpoint"))
             settings.endpoint.clear();
-        else if (missing == QLatin1String("secret"))
+        else if (missing == QLatin1StringView("secret"))
             settings.apiSecret.clear();
         else
             settings.appId.clear();

@@ -2,8 +2,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "core/SettingHolders.h"
+#include "core/LoggingEnabled.h"
 #include "core/SettingsStore.h"
+#include "core/TelemetryEnabled.h"
 #include "logging/LogStore.h"
 #include "support/Await.h"
 #include "support/TestSettings.h"
@@ -18,7 +19,7 @@ namespace {
 
 QByteArray fixture(const char *name)
 {
-    QFile file(QStringLiteral(TEVRA_TEST_DATA_DIR "/update/") + QLatin1String(name));
+    QFile file(QStringLiteral(TEVRA_TEST_DATA_DIR "/update/") + QLatin1StringView(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -34,7 +35,7 @@ QStringList messages(const LogStore &store)
 
 class AutoUpdaterTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void configuresChecksAndSchedulesThenLogsSuccess()
     {
         testing::TemporarySettings settings;

@@ -10,7 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "CollectorServer.h"
-#include "core/Clock.h"
+#include "core/VirtualClock.h"
 #include "telemetry/CrashReporter.h"
 #include "telemetry/StackFrames.h"
 #include "TelemetryTestSupport.h"
@@ -104,7 +104,7 @@ class CrashReporterTest : public QObject {
                                           trace(), QStringLiteral("Run failed"), false));
     }
 
-private slots:
+private Q_SLOTS:
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
@@ -134,11 +134,11 @@ private slots:
         QFETCH(QString, golden);
         auto target = reporter({}, false);
         const QString home = QDir::homePath();
-        if (kind == QLatin1String("exception")) {
+        if (kind == QLatin1StringView("exception")) {
             QCoro::waitFor(target->recordError(
                 error(ErrorValue::Category::Exception, "tevra::FormatError", "Exception: Cannot read " + home + "/cases.json"),
                 trace(), QStringLiteral("Import of ws://127.0.0.1:50123/AbCdEf123=/ws failed"), false));
-        } else if (kind == QLatin1String("fatal")) {
+        } else if (kind == QLatin1StringView("fatal")) {
             QCoro::waitFor(target->recordError(
                 error(ErrorValue::Category::ProgramFault, "std::out_of_range", "vector::_M_range_check"), trace(),
                 std::nullopt, true));

@@ -7,7 +7,7 @@
 
 #include <csignal>
 
-#include "core/Clock.h"
+#include "core/VirtualClock.h"
 #include "telemetry/CrashReporter.h"
 #include "telemetry/TelemetryFolders.h"
 
@@ -43,7 +43,7 @@ class FatalSignalTest : public QObject {
 
     QString reportsFolder() const { return tevra::crashReportsFolder(m_dir->path()); }
 
-private slots:
+private Q_SLOTS:
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();

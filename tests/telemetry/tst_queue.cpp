@@ -30,7 +30,7 @@ QList<QByteArray> contents(const QList<tevra::QueuedItem> &items)
 
 class TelemetryQueueTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void keepsItemsInOrderUntilRemoved()
     {
         QTemporaryDir dir;

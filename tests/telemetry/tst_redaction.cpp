@@ -7,7 +7,7 @@ using tevra::redactForTelemetry;
 
 class RedactionTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void redactsAuthCodesHomeFolderAndPaths_data()
     {
         QTest::addColumn<QString>("text");
@@ -84,7 +84,7 @@ private slots:
     void usesTheRealHomeFolderByDefault()
     {
         const QString home = QDir::homePath();
-        if (home == QLatin1String("/"))
+        if (home == QLatin1StringView("/"))
             QSKIP("The home folder is the root folder");
         QCOMPARE(redactForTelemetry(QStringLiteral("HOME=") + home), QStringLiteral("HOME=~"));
     }

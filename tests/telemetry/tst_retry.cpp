@@ -11,7 +11,7 @@ Q_DECLARE_METATYPE(std::optional<std::chrono::milliseconds>)
 
 class RetryPolicyTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void statusDecidesTheItemsFate_data()
     {
         QTest::addColumn<int>("status");

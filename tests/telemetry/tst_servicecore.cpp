@@ -44,7 +44,7 @@ QString failureOf(QCoro::Task<> task)
 
 class ServiceCoreTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void initializeAppChecksTheOptions_data()
     {
         QTest::addColumn<ServiceOptions>("options");
@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(core.isInitialized(), error.isEmpty());
         QCOMPARE(core.isConfigured(), configured);
         // The message is shown and logged: it must not carry the API key.
-        QVERIFY(!thrown.contains(QLatin1String("key-from-the-build")));
+        QVERIFY(!thrown.contains(QLatin1StringView("key-from-the-build")));
     }
 
     void initializesOncePerRun()

@@ -17,7 +17,7 @@ namespace {
 
 QByteArray fixture(const char *name)
 {
-    QFile file(QStringLiteral(TEVRA_TEST_DATA_DIR "/update/") + QLatin1String(name));
+    QFile file(QStringLiteral(TEVRA_TEST_DATA_DIR "/update/") + QLatin1StringView(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -28,7 +28,7 @@ class BrowserRecorder : public QObject {
     Q_OBJECT
 public:
     QList<QUrl> opened;
-public slots:
+public Q_SLOTS:
     void open(const QUrl &url) { opened << url; }
 };
 
@@ -43,7 +43,7 @@ private:
     UpdateComponent &updater() { return m_window->context->updateComponent(); }
     QQuickWindow *window() { return m_window->runtime->window(); }
 
-    QObject *find(const char *objectName) { return window()->findChild<QObject *>(QLatin1String(objectName)); }
+    QObject *find(const char *objectName) { return window()->findChild<QObject *>(QLatin1StringView(objectName)); }
 
     void click(const char *objectName)
     {
@@ -54,7 +54,7 @@ private:
         QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
     }
 
-private slots:
+private Q_SLOTS:
     void init()
     {
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "open");
@@ -84,7 +84,7 @@ private slots:
         QObject *sheet = find("updateOfferSheet");
         QTRY_VERIFY(sheet->property("opened").toBool());
         const QString text = find("updateOfferText")->property("text").toString();
-        QVERIFY2(text.contains(QLatin1String("is available")), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1StringView("is available")), qPrintable(text));
         QVERIFY(find("updateReleaseNotesButton")->property("visible").toBool());
         QVERIFY2(m_window->runtime->qmlWarnings().isEmpty(), qPrintable(m_window->runtime->qmlWarnings().join('\n')));
 

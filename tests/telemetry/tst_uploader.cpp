@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "core/Clock.h"
+#include "core/VirtualClock.h"
 #include "telemetry/TelemetryQueue.h"
 #include "telemetry/TelemetryUploader.h"
 
@@ -13,7 +13,7 @@ using namespace tevra;
 
 class UploaderTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     // The drain holds the upload lock while its request is out. An uploader
     // that goes away must end that drain, not leave it suspended for good
     // with the lock taken (and its coroutine frame never freed).

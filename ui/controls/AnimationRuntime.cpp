@@ -12,7 +12,7 @@ AnimationRuntime::AnimationRuntime(QObject *parent) : QObject(parent) {}
 
 AnimationRuntime *AnimationRuntime::create(QQmlEngine *engine, QJSEngine *)
 {
-    return backendNamed<AnimationRuntime>(engine, "AnimationRuntime");
+    return providedBackend<AnimationRuntime>(engine);
 }
 
 QCoro::Task<bool> AnimationRuntime::initialize()
@@ -22,7 +22,7 @@ QCoro::Task<bool> AnimationRuntime::initialize()
         // The scenes ship in the resources; their folder is there or not.
         m_result = QFile::exists(QString::fromLatin1(kSceneFolder) + QStringLiteral("morviklogo.qml"));
         m_ready = true;
-        emit readyChanged();
+        Q_EMIT readyChanged();
     }
     co_return m_result;
 }
@@ -44,7 +44,7 @@ void AnimationRuntime::updatePlaying()
     if (playing == m_playing)
         return;
     m_playing = playing;
-    emit playingChanged();
+    Q_EMIT playingChanged();
 }
 
 QUrl AnimationRuntime::sceneUrl(const QString &artboard) const
@@ -56,44 +56,6 @@ QUrl AnimationRuntime::sceneUrl(const QString &artboard) const
     if (!QFile::exists(path))
         return {};
     return QUrl(QStringLiteral("qrc") + path);
-}
-
-AnimationController::AnimationController(QObject *parent) : QObject(parent) {}
-
-void AnimationController::setStateMachine(const QString &name)
-{
-    if (m_stateMachine == name)
-        return;
-    m_stateMachine = name;
-    emit stateMachineChanged();
-}
-
-void AnimationController::setPlaying(bool playing)
-{
-    if (m_playing == playing)
-        return;
-    m_playing = playing;
-    emit playingChanged();
-}
-
-void AnimationController::setBoolInput(const QString &name, bool value)
-{
-    const auto found = m_inputs.constFind(name);
-    if (found != m_inputs.constEnd() && found->toBool() == value)
-        return;
-    m_inputs.insert(name, value);
-    emit inputsChanged();
-}
-
-bool AnimationController::boolInput(const QString &name, bool fallback) const
-{
-    const auto found = m_inputs.constFind(name);
-    return found == m_inputs.constEnd() ? fallback : found->toBool();
-}
-
-void AnimationController::reportEvent(const QString &name)
-{
-    emit event(name);
 }
 
 } // namespace tevra

@@ -21,7 +21,7 @@ QString animationName(TevraTestsAnimations animation)
 std::optional<TevraTestsAnimations> animationNamed(const QString &name)
 {
     for (std::size_t i = 0; i < kAnimationNames.size(); ++i)
-        if (name == QLatin1String(kAnimationNames[i]))
+        if (name == QLatin1StringView(kAnimationNames[i]))
             return TevraTestsAnimations(i);
     return std::nullopt;
 }

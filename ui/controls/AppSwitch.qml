@@ -22,7 +22,7 @@ Switch {
         color: control.checked ? control.accent : Qt.rgba(1, 1, 1, 0.35)
         border.width: control.visualFocus ? 2 : 0
         border.color: "white"
-        Behavior on color { ColorAnimation { duration: 150 } }
+        Behavior on color { ColorAnimation { duration: Theme.shortDuration } }
 
         Rectangle {
             x: control.checked ? parent.width - width - 3 : 3
@@ -31,7 +31,7 @@ Switch {
             height: 20
             radius: 10
             color: "white"
-            Behavior on x { NumberAnimation { duration: 150; easing.type: Easing.InOutCubic } }
+            Behavior on x { NumberAnimation { duration: Theme.shortDuration; easing.type: Easing.InOutCubic } }
         }
     }
     contentItem: Label {

@@ -16,7 +16,7 @@ AppVersionInfo::AppVersionInfo(QObject *parent) : QObject(parent)
 
 AppVersionInfo *AppVersionInfo::create(QQmlEngine *engine, QJSEngine *)
 {
-    return backendNamed<AppVersionInfo>(engine, "AppVersionInfo");
+    return providedBackend<AppVersionInfo>(engine);
 }
 
 void AppVersionInfo::load()
@@ -30,7 +30,7 @@ void AppVersionInfo::load()
         m_version = version;
         m_buildNumber = buildNumber;
     }
-    emit changed();
+    Q_EMIT changed();
 }
 
 QString AppVersionInfo::label() const

@@ -31,7 +31,7 @@ public:
     // "Build: " + build number + " / Version: " + version, once read.
     QString label() const;
 
-signals:
+Q_SIGNALS:
     void changed();
 
 private:

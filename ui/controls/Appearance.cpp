@@ -16,7 +16,7 @@ Appearance::Appearance(QObject *parent) : QObject(parent), m_dark(systemIsDark()
 
 Appearance *Appearance::create(QQmlEngine *engine, QJSEngine *)
 {
-    return backendNamed<Appearance>(engine, "Appearance");
+    return providedBackend<Appearance>(engine);
 }
 
 bool Appearance::isDark() const
@@ -29,7 +29,7 @@ void Appearance::setOverride(std::optional<bool> dark)
     const bool before = isDark();
     m_override = dark;
     if (isDark() != before)
-        emit darkChanged();
+        Q_EMIT darkChanged();
 }
 
 bool Appearance::systemIsDark()
@@ -47,7 +47,7 @@ void Appearance::refresh()
     const bool before = isDark();
     m_dark = systemIsDark();
     if (isDark() != before)
-        emit darkChanged();
+        Q_EMIT darkChanged();
 }
 
 bool Appearance::eventFilter(QObject *watched, QEvent *event)

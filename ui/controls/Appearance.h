@@ -26,7 +26,7 @@ public:
     // nullopt follows the system again.
     void setOverride(std::optional<bool> dark);
 
-signals:
+Q_SIGNALS:
     void darkChanged();
 
 protected:

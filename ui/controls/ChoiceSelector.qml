@@ -73,7 +73,7 @@ ColumnLayout {
             id: glide
             target: chips
             property: "contentX"
-            duration: 180
+            duration: Theme.glideDuration
             easing.type: Easing.OutCubic
         }
 
@@ -151,7 +151,7 @@ ColumnLayout {
                                                         : Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.07)
                     border.width: chip.visualFocus ? 2 : 1
                     border.color: chip.visualFocus ? Theme.ink : Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.25)
-                    Behavior on color { ColorAnimation { duration: 150 } }
+                    Behavior on color { ColorAnimation { duration: Theme.shortDuration } }
                 }
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
             }
@@ -188,7 +188,7 @@ ColumnLayout {
         height: strip.height
         visible: opacity > 0
         opacity: shown ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 150 } }
+        Behavior on opacity { NumberAnimation { duration: Theme.shortDuration } }
 
         Rectangle {
             anchors.fill: parent

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "core/Clock.h"
+#include "core/VirtualClock.h"
 
 namespace tevra {
 

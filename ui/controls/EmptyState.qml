@@ -25,7 +25,7 @@ ColumnLayout {
         color: Theme.inkVariant
         Accessible.role: Accessible.StaticText
         Accessible.name: text
-        EntranceAnimation { target: line; duration: 500; delay: 0 }
+        EntranceAnimation { target: line; duration: Theme.contentEntranceDuration; delay: 0 }
     }
     AnimationView {
         id: artwork
@@ -34,7 +34,7 @@ ColumnLayout {
         Layout.preferredHeight: 250
         animation: empty.animation
         size: Qt.size(250, 250)
-        EntranceAnimation { target: artwork; duration: 500; delay: 100 }
+        EntranceAnimation { target: artwork; duration: Theme.contentEntranceDuration; delay: 100 }
     }
     AppButton {
         id: button
@@ -42,6 +42,6 @@ ColumnLayout {
         glyph: "add"
         text: empty.buttonText
         onClicked: empty.activated()
-        EntranceAnimation { target: button; duration: 500; delay: 200 }
+        EntranceAnimation { target: button; duration: Theme.contentEntranceDuration; delay: 200 }
     }
 }

@@ -9,7 +9,7 @@ namespace {
 
 QString dialogKey(const char *kind, const QString &title)
 {
-    return QLatin1String(kind) + QLatin1Char('|') + title;
+    return QLatin1StringView(kind) + QLatin1Char('|') + title;
 }
 
 std::optional<QString> chosen(const QString &path)

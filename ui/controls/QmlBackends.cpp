@@ -19,17 +19,32 @@ QHash<const QQmlEngine *, Backends> &backendsByEngine()
 
 } // namespace
 
-void provideBackend(QQmlEngine &engine, const char *name, QObject *backend)
+void provideBackend(QQmlEngine &engine, const QByteArray &name, QObject *backend)
 {
     auto &byEngine = backendsByEngine();
     if (!byEngine.contains(&engine)) {
         const QQmlEngine *key = &engine;
         QObject::connect(&engine, &QObject::destroyed, [key] { backendsByEngine().remove(key); });
     }
-    byEngine[&engine].insert(QByteArray(name), backend);
+    byEngine[&engine].insert(name, backend);
 }
 
-QObject *providedBackend(const QQmlEngine *engine, const char *name)
+QByteArray backendName(const QMetaObject &type)
+{
+    // QML_ELEMENT declares "auto" (the class name), QML_NAMED_ELEMENT the
+    // name itself; one a base class declares is not this type's.
+    const int index = type.indexOfClassInfo("QML.Element");
+    if (index >= type.classInfoOffset()) {
+        const QByteArray declared(type.classInfo(index).value());
+        if (declared != "auto" && declared != "anonymous")
+            return declared;
+    }
+    const QByteArray className(type.className());
+    const qsizetype scope = className.lastIndexOf("::");
+    return scope < 0 ? className : className.mid(scope + 2);
+}
+
+QObject *providedBackend(const QQmlEngine *engine, const QByteArray &name)
 {
     if (!engine)
         return nullptr;
@@ -37,7 +52,7 @@ QObject *providedBackend(const QQmlEngine *engine, const char *name)
     const auto found = byEngine.constFind(engine);
     if (found == byEngine.constEnd())
         return nullptr;
-    return found->value(QByteArray(name)).data();
+    return found->value(name).data();
 }
 
 } // namespace tevra

@@ -56,11 +56,36 @@ QtObject {
     readonly property int headlineSize: 32
     readonly property int displaySize: 45
 
-    // Motion.
+    // Motion, in milliseconds.
+    // Feedback to the pointer and to toggles: a hover tint, a switch's
+    // thumb and track, a chip's colour, a scroll edge fading.
+    readonly property int shortDuration: 150
+    // A chip strip gliding to bring the chosen chip into view.
+    readonly property int glideDuration: 180
+    // A dragged row lifting off its list.
+    readonly property int liftDuration: 200
+    // A sheet coming in: rising from the bottom, or fading in as a dialog.
+    readonly property int sheetEntranceDuration: 220
+    // An entrance of its own (EntranceAnimation's default), a dialog's
+    // content fading in.
     readonly property int entranceDuration: 250
     readonly property real entranceStagger: 62.5
+    // Content that comes in as a whole or one after another: cards and
+    // rows of a list, an empty page's parts, a sheet's content.
+    readonly property int contentEntranceDuration: 500
+    // The bottom bar sliding in.
     readonly property int barEntranceDuration: 500
+    // A colour or opacity following a state: a step's status, a button's
+    // or a card's choice.
     readonly property int statusFadeDuration: 250
+    // One sweep of an indeterminate progress bar.
+    readonly property int progressSweepDuration: 1400
+    // One full turn of a busy icon.
+    readonly property int spinDuration: 2000
+    // How long a list counts as first appearing, its entries staggering in:
+    // the test case list, and a test case's step rows.
+    readonly property int cardListAppearingDuration: 2500
+    readonly property int stepListAppearingDuration: 300
     // The ease-in-out curve, cubic (0.42, 0, 0.58, 1).
     readonly property var easeInOut: [0.42, 0.0, 0.58, 1.0, 1.0, 1.0]
 }

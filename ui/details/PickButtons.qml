@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import TevraTests
 
 // "Pick from App" and "Browse Widgets" beside a step field that takes a
-// widget key (or a button's label); shown only where the editor offers them.
+// widget key (or a button's label); the form shows them where the field's
+// pick target says so.
 RowLayout {
     id: buttons
 
@@ -12,7 +13,6 @@ RowLayout {
     // The field's name as the form shows it, for screen readers.
     required property string fieldLabel
 
-    visible: editor.pickableFields[field] !== undefined
     spacing: 0
 
     IconButton {

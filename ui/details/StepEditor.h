@@ -1,78 +1,22 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
-#include <QQmlPropertyMap>
 #include <QString>
 #include <QVariantList>
 
-#include "connection/WidgetInspector.h"
-#include "model/StepEditorState.h"
+#include "ui/details/StepFieldPicker.h"
+#include "ui/details/StepFormFields.h"
 
 namespace tevra {
 
-class CurrentConnectivity;
-class LogStore;
-class RootNavigator;
+class TapLocationMemory;
 class TestCaseStore;
-class WidgetPickSheet;
-
-// What the step editor picks widgets in the connected app with.
-struct WidgetPickParts {
-    WidgetInspector &inspector;
-    WidgetPicking &picking;
-    CurrentConnectivity &connectivity;
-    RootNavigator &navigator;
-    LogStore &logs;
-};
-
-// Which form the step editor shows below its selectors.
-enum class StepEditorForm {
-    none,
-    key,
-    verify,
-    enterInput,
-    scrollByDistance,
-    scrollUntilVisible,
-    tapLocation,
-    wait,
-    locationDrag,
-    widgetDrag,
-    sourceToTarget,
-};
-
-// The form for the editor's current choices.
-StepEditorForm stepEditorFormFor(const StepEditorState &state);
-
-// What a number field keeps of a typed text: the longest start that reads as
-// digits, an optional point and at most two decimals, cut to maxLength.
-QString filterNumberText(const QString &typed, int maxLength);
-// The number such a text denotes; 0 for an empty text.
-double numberFieldValue(const QString &text);
-
-// Whether the editor's values make a step worth saving.
-bool canSaveStep(const StepEditorState &state);
-
-// The tap location's X and Y as last typed, kept for the run: every step
-// editor starts from them.
-class TapLocationMemory : public QObject {
-    Q_OBJECT
-public:
-    explicit TapLocationMemory(QObject *parent = nullptr) : QObject(parent) {}
-
-    QString xText = QStringLiteral("0.0");
-    QString yText = QStringLiteral("0.0");
-    double x = StepEditorState().tapX;
-    double y = StepEditorState().tapY;
-};
 
 // The "Add Test Step" dialog's editor, one for each open dialog: holds the
 // step being put together, decides which choices and which form are
-// offered, and keeps the texts of the form's fields. Each field is known by
-// a name (the state field it writes, or "key" and "verifyContent"); QML
-// shows `fields[name]` and reports edits through editField(name, text).
-class StepEditor : public QObject {
+// offered, and lists that form's fields (StepFormFields). The views name a
+// field by its name and report edits through editField(name, text).
+class StepEditor : public StepFormFields {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made for each step editor dialog as it opens")
@@ -82,27 +26,18 @@ class StepEditor : public QObject {
     Q_PROPERTY(bool offersElementTypes READ offersElementTypes NOTIFY choicesChanged)
     Q_PROPERTY(bool offersCriteria READ offersCriteria NOTIFY choicesChanged)
     Q_PROPERTY(QString form READ formName NOTIFY choicesChanged)
-    Q_PROPERTY(QString keyLabel READ keyLabel NOTIFY choicesChanged)
-    Q_PROPERTY(QString keyGlyph READ keyGlyph NOTIFY choicesChanged)
-    Q_PROPERTY(QString verifyLabel READ verifyLabel NOTIFY choicesChanged)
-    Q_PROPERTY(QString verifyGlyph READ verifyGlyph NOTIFY choicesChanged)
-    Q_PROPERTY(bool offersHasContent READ offersHasContent NOTIFY choicesChanged)
-    Q_PROPERTY(bool verifiesContent READ verifiesContent NOTIFY fieldsChanged)
-    Q_PROPERTY(QString keyCounter READ keyCounter NOTIFY fieldsChanged)
-    Q_PROPERTY(QQmlPropertyMap *fields READ fields CONSTANT)
-    Q_PROPERTY(QVariantMap fieldLimits READ fieldLimits NOTIFY choicesChanged)
+    Q_PROPERTY(QString heading READ heading NOTIFY choicesChanged)
+    Q_PROPERTY(bool formPicks READ formPicks NOTIFY choicesChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
-    Q_PROPERTY(QVariantMap pickableFields READ pickableFields NOTIFY choicesChanged)
     Q_PROPERTY(bool canPick READ canPick NOTIFY canPickChanged)
 public:
-    static constexpr int maxKeyLength = 32;
-
-    // Saving adds the step to the store's selected test case.
-    StepEditor(TestCaseStore &store, TapLocationMemory &tapLocation, WidgetPickParts picking, QObject *parent = nullptr);
+    // Saving adds the step to the store's selected test case; `carried`
+    // keeps the fields that carry over from one editor to the next.
+    StepEditor(TestCaseStore &store, TapLocationMemory &carried, WidgetPickParts picking, QObject *parent = nullptr);
     ~StepEditor() override;
 
-    const StepEditorState &state() const { return m_state; }
-    StepEditorForm form() const { return m_form; }
+    const QList<TevraTestElementType> &elementTypeOptions() const { return m_elementTypeOptions; }
+    const QList<TevraTestCriteria> &criteriaOptions() const { return m_criteriaOptions; }
 
     void chooseAction(TevraTestAction action);
     void chooseElementType(TevraTestElementType elementType);
@@ -116,46 +51,37 @@ public:
     Q_INVOKABLE void chooseActionNamed(const QString &name);
     Q_INVOKABLE void chooseElementTypeNamed(const QString &name);
     Q_INVOKABLE void chooseCriteriaNamed(const QString &name);
-    Q_INVOKABLE void chooseVerifyCondition(const QString &name);
+    // An option of a choice field of the form (Verify's "Has Content"); one
+    // the form does not offer does nothing.
+    Q_INVOKABLE void chooseOption(const QString &field, const QString &option);
     // A field's new text: number fields keep what their pattern allows, text
-    // fields their length limit; the state follows.
+    // fields their length limit; the draft follows. A field the form does not
+    // show does nothing.
     Q_INVOKABLE void editField(const QString &name, const QString &text);
     // Adds the step to the selected test case when the values allow it.
     bool save();
 
-    // The fields a pick in the app can fill, by name: "key" for a widget
-    // key, "label" for a button's label.
-    QVariantMap pickableFields() const;
     // Whether an app is connected to pick in.
-    bool canPick() const;
-    // "Pick from App" and "Browse Widgets" for a field of pickableFields.
+    bool canPick() const { return m_picker.canPick(); }
+    // "Pick from App" and "Browse Widgets" for a field that takes a pick.
     Q_INVOKABLE void pickFromApp(const QString &name);
     Q_INVOKABLE void browseWidgets(const QString &name);
-    // Fills `name` with what a pick found and, for the form's key, chooses
-    // the element type that matches the widget when the action offers it.
-    // Returns why it could not (a key longer than the field takes).
+    // Fills `name` with what a pick found and, for a field that names the
+    // step's widget, chooses the element type that matches the widget when
+    // the action offers it. Returns why it could not (a key longer than the
+    // field takes).
     QString applyPick(const QString &name, const WidgetPick &pick);
 
     QVariantList actionChoices() const;
     QVariantList elementTypeChoices() const;
     QVariantList criteriaChoices() const;
-    bool offersElementTypes() const { return !m_state.elementTypeOptions.isEmpty(); }
-    bool offersCriteria() const { return !m_state.criteriaOptions.isEmpty(); }
-    QString formName() const;
-    QString keyLabel() const;
-    QString keyGlyph() const;
-    QString verifyLabel() const;
-    QString verifyGlyph() const;
-    bool offersHasContent() const;
-    bool verifiesContent() const;
-    QString keyCounter() const;
-    QQmlPropertyMap *fields() { return &m_fields; }
-    QString fieldText(const QString &name) const { return m_fields.value(name).toString(); }
-    QVariantMap fieldLimits() const;
+    bool offersElementTypes() const { return !m_elementTypeOptions.isEmpty(); }
+    bool offersCriteria() const { return !m_criteriaOptions.isEmpty(); }
+    QString formName() const { return QString::fromLatin1(stepForm(m_form).name); }
+    QString heading() const { return QString::fromLatin1(stepForm(m_form).heading); }
 
 Q_SIGNALS:
     void choicesChanged();
-    void fieldsChanged();
     void canSaveChanged();
     void canPickChanged();
 
@@ -168,29 +94,20 @@ private:
     // After a choice: shows the form it leads to and makes that form's
     // automatic choices, then tells the views.
     void settleChoice();
-    void refreshFormFields();
-    void setFieldText(const QString &name, const QString &text);
-    int maxLengthOf(const QString &name) const;
     void updateCanSave();
-
-    void rememberTapLocation(const QString &name, const QString &text);
-    std::optional<PickField> pickFieldOf(const QString &name) const;
-    QString fieldLabelOf(const QString &name) const;
-    void chooseElementTypeOfPick(TevraTestElementType elementType);
+    StepFieldPicker::Apply pickInto(const QString &name);
 
     TestCaseStore &m_store;
-    TapLocationMemory &m_tapLocation;
-    StepEditorState m_state;
-    StepEditorForm m_form = StepEditorForm::none;
-    QQmlPropertyMap m_fields;
+    TapLocationMemory &m_carried;
+    QList<TevraTestElementType> m_elementTypeOptions;
+    QList<TevraTestCriteria> m_criteriaOptions;
     bool m_canSave = false;
-    WidgetPickParts m_picking;
-    QPointer<WidgetPickSheet> m_pickSheet;
+    StepFieldPicker m_picker;
 };
 
 // "Add Test Step": presents the dialog on the navigator with an editor of its
 // own, which goes once the dialog has closed in any way; saving adds the
 // step to the store's selected test case. Returns the dialog's sheet id.
-int openStepEditor(TestCaseStore &store, TapLocationMemory &tapLocation, WidgetPickParts picking);
+int openStepEditor(TestCaseStore &store, TapLocationMemory &carried, WidgetPickParts picking);
 
 } // namespace tevra

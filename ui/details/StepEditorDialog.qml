@@ -5,7 +5,7 @@ import TevraTests
 
 // "Add Test Step": the action, then the element type and criterion it needs,
 // then the values in the form those choices lead to, all kept by the
-// dialog's editor.
+// dialog's editor, which also lists the form's fields.
 DialogFrame {
     id: dialog
     objectName: "stepEditorDialog"
@@ -42,27 +42,190 @@ DialogFrame {
         onChosen: (name) => dialog.editor.chooseCriteriaNamed(name)
     }
 
-    // Each form is made afresh when it comes up, and fades in.
-    readonly property var forms: ({
-        "key": keyForm,
-        "verify": verifyForm,
-        "enterInput": enterInputForm,
-        "scrollByDistance": scrollByDistanceForm,
-        "scrollUntilVisible": scrollUntilVisibleForm,
-        "tapLocation": tapLocationForm,
-        "wait": waitForm,
-        "locationDrag": locationDragForm,
-        "widgetDrag": widgetDragForm,
-        "sourceToTarget": sourceToTargetForm
-    })
-    Loader {
-        id: formLoader
+    // The current form: its fields as the editor lists them, made afresh
+    // (and faded in) whenever another form comes up.
+    Item {
+        id: form
         objectName: "stepForm"
         Layout.fillWidth: true
         Layout.topMargin: 6
-        sourceComponent: dialog.forms[dialog.editor.form] ?? null
-        onLoaded: fadeIn.restart()
-        NumberAnimation { id: fadeIn; target: formLoader.item; property: "opacity"; from: 0; to: 1; duration: 250 }
+        visible: dialog.editor.form !== ""
+        implicitHeight: formColumn.height
+
+        Connections {
+            target: dialog.editor
+            function onModelReset() { fadeIn.restart() }
+        }
+        NumberAnimation { id: fadeIn; target: formColumn; property: "opacity"; from: 0; to: 1; duration: Theme.entranceDuration }
+
+        // The captions of the form's lined-up fields, unseen: the widest
+        // sets the width of the column they line up in.
+        Column {
+            id: captions
+            opacity: 0
+            enabled: false
+            Repeater {
+                model: dialog.editor
+                delegate: FormLabel {
+                    required property string caption
+                    required property bool aligned
+                    text: caption
+                    visible: aligned
+                }
+            }
+        }
+
+        Column {
+            id: formColumn
+            width: parent.width
+            spacing: 10
+
+            Label {
+                visible: dialog.editor.heading !== ""
+                text: dialog.editor.heading
+                font.pixelSize: Theme.bodySize + 2
+                font.bold: true
+                color: Theme.ink
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+
+            Flow {
+                id: fields
+                width: parent.width
+                spacing: 10
+
+                Repeater {
+                    model: dialog.editor
+                    delegate: Loader {
+                        id: row
+                        required property string name
+                        required property string kind
+                        required property string label
+                        required property string caption
+                        required property string glyph
+                        required property string hint
+                        required property string suffix
+                        required property string value
+                        required property int limit
+                        required property string pick
+                        required property string error
+                        required property bool shown
+                        required property string counter
+                        required property var options
+                        required property int fieldWidth
+                        required property bool fillsRow
+                        required property bool focused
+                        required property bool continuesRow
+
+                        width: fillsRow ? formColumn.width : implicitWidth
+                        visible: shown
+                        sourceComponent: kind === "key" ? keyField
+                                       : kind === "choice" ? choiceField
+                                       : kind === "coordinates" ? coordinateField : labelledField
+
+                        // The key (or label, or value) of a key-based step:
+                        // its icon, its label, the field, the pick buttons
+                        // and, where counted, its length.
+                        Component {
+                            id: keyField
+                            RowLayout {
+                                spacing: 10
+                                Label { text: row.glyph; font.family: Theme.iconFontFamily; font.pixelSize: 20; color: Theme.primary; Accessible.ignored: true }
+                                FormLabel { text: row.caption }
+                                EditorField {
+                                    editor: dialog.editor; field: row.name; label: row.label; text: row.value
+                                    maximumLength: row.limit || 32767; Accessible.description: row.error
+                                    Layout.fillWidth: true; focus: row.focused
+                                }
+                                PickButtons { editor: dialog.editor; field: row.name; fieldLabel: row.label; visible: row.pick !== "" }
+                                Label {
+                                    objectName: "keyCounter"
+                                    visible: row.counter !== ""
+                                    text: row.counter
+                                    font.pixelSize: Theme.bodySize
+                                    color: Theme.outline
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
+                                }
+                            }
+                        }
+
+                        // A labelled text or number field, its caption in the
+                        // form's caption column; the pick buttons beside it,
+                        // or room for them where another field has them.
+                        Component {
+                            id: labelledField
+                            RowLayout {
+                                spacing: 10
+                                FormLabel { text: row.caption; Layout.preferredWidth: captions.width }
+                                EditorField {
+                                    editor: dialog.editor; field: row.name; label: row.label; text: row.value
+                                    maximumLength: row.limit || 32767; Accessible.description: row.error
+                                    placeholderText: row.hint; suffix: row.suffix
+                                    Layout.fillWidth: row.fieldWidth === 0; Layout.preferredWidth: row.fieldWidth
+                                    focus: row.focused
+                                }
+                                Item { visible: row.fieldWidth !== 0; Layout.fillWidth: true }
+                                PickButtons { editor: dialog.editor; field: row.name; fieldLabel: row.label; visible: row.pick !== "" }
+                                Item { visible: row.pick === "" && dialog.editor.formPicks; Layout.preferredWidth: 80 }
+                            }
+                        }
+
+                        // An X or Y of a point; a point's X carries its icon
+                        // and caption.
+                        Component {
+                            id: coordinateField
+                            RowLayout {
+                                spacing: 8
+                                // Apart from the point or coordinate before it.
+                                Item { visible: row.continuesRow; Layout.preferredWidth: 4 }
+                                Label {
+                                    visible: row.glyph !== ""
+                                    text: row.glyph
+                                    font.family: Theme.iconFontFamily
+                                    font.pixelSize: 20
+                                    color: Theme.primary
+                                    Accessible.ignored: true
+                                }
+                                FormLabel { visible: row.caption !== ""; text: row.caption }
+                                EditorField {
+                                    editor: dialog.editor; field: row.name; label: row.label; text: row.value
+                                    maximumLength: row.limit || 32767
+                                    placeholderText: row.hint; suffix: row.suffix
+                                    Layout.preferredWidth: row.fieldWidth
+                                    focus: row.focused
+                                }
+                            }
+                        }
+
+                        // One of a few options, as radio buttons; an option
+                        // the choices do not offer is not shown.
+                        Component {
+                            id: choiceField
+                            RowLayout {
+                                spacing: 16
+                                Repeater {
+                                    model: row.options
+                                    delegate: RadioButton {
+                                        required property var modelData
+                                        text: modelData.label
+                                        visible: modelData.offered
+                                        checked: modelData.checked
+                                        font.pixelSize: Theme.bodySize + 1
+                                        Accessible.name: text
+                                        Accessible.checkable: true
+                                        Accessible.checked: checked
+                                        onClicked: dialog.editor.chooseOption(row.name, modelData.name)
+                                    }
+                                }
+                                Item { Layout.fillWidth: true }
+                            }
+                        }
+                    }
+                }
+            }
+        }
     }
 
     AppButton {
@@ -71,176 +234,5 @@ DialogFrame {
         text: "Add Test Step"
         enabled: dialog.editor.canSave
         onClicked: RootNavigator.trigger(dialog.sheetId, "save")
-    }
-
-    Component {
-        id: keyForm
-        RowLayout {
-            spacing: 10
-            Label { text: dialog.editor.keyGlyph; font.family: Theme.iconFontFamily; font.pixelSize: 20; color: Theme.primary; Accessible.ignored: true }
-            FormLabel { text: dialog.editor.keyLabel }
-            EditorField { editor: dialog.editor; field: "key"; label: dialog.editor.keyLabel; Layout.fillWidth: true; focus: true }
-            PickButtons { editor: dialog.editor; field: "key"; fieldLabel: dialog.editor.keyLabel }
-            Label {
-                objectName: "keyCounter"
-                text: dialog.editor.keyCounter
-                font.pixelSize: Theme.bodySize
-                color: Theme.outline
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-        }
-    }
-
-    Component {
-        id: verifyForm
-        ColumnLayout {
-            spacing: 10
-            RowLayout {
-                spacing: 10
-                Label { text: dialog.editor.verifyGlyph; font.family: Theme.iconFontFamily; font.pixelSize: 20; color: Theme.primary; Accessible.ignored: true }
-                FormLabel { text: dialog.editor.verifyLabel + ":" }
-                EditorField { editor: dialog.editor; field: "key"; label: dialog.editor.verifyLabel; Layout.fillWidth: true; focus: true }
-                PickButtons { editor: dialog.editor; field: "key"; fieldLabel: dialog.editor.verifyLabel }
-            }
-            RowLayout {
-                spacing: 16
-                RadioButton {
-                    text: "Is Visible"
-                    font.pixelSize: Theme.bodySize + 1
-                    Accessible.name: text
-                    Accessible.checkable: true
-                    Accessible.checked: checked
-                    checked: !dialog.editor.verifiesContent
-                    onClicked: dialog.editor.chooseVerifyCondition("isVisible")
-                }
-                RadioButton {
-                    text: "Has Content"
-                    font.pixelSize: Theme.bodySize + 1
-                    Accessible.name: text
-                    Accessible.checkable: true
-                    Accessible.checked: checked
-                    visible: dialog.editor.offersHasContent
-                    checked: dialog.editor.verifiesContent
-                    onClicked: dialog.editor.chooseVerifyCondition("hasContent")
-                }
-            }
-            RowLayout {
-                visible: dialog.editor.verifiesContent
-                spacing: 10
-                FormLabel { text: "Content:" }
-                EditorField { editor: dialog.editor; field: "verifyContent"; label: "Content"; Layout.fillWidth: true }
-            }
-        }
-    }
-
-    Component {
-        id: enterInputForm
-        GridLayout {
-            columns: 3
-            columnSpacing: 10
-            rowSpacing: 10
-            FormLabel { text: "Key:" }
-            EditorField { editor: dialog.editor; field: "enterKey"; label: "Key"; Layout.fillWidth: true; focus: true }
-            PickButtons { editor: dialog.editor; field: "enterKey"; fieldLabel: "Key" }
-            FormLabel { text: "Content:" }
-            EditorField { editor: dialog.editor; field: "enterContent"; label: "Content"; Layout.fillWidth: true }
-            Item {}
-        }
-    }
-
-    Component {
-        id: scrollByDistanceForm
-        GridLayout {
-            columns: 3
-            columnSpacing: 10
-            rowSpacing: 10
-            FormLabel { text: "Key:" }
-            EditorField { editor: dialog.editor; field: "scrollKey"; label: "Key"; Layout.fillWidth: true; focus: true }
-            PickButtons { editor: dialog.editor; field: "scrollKey"; fieldLabel: "Key" }
-            FormLabel { text: "In pixels" }
-            EditorField { editor: dialog.editor; field: "scrollDistance"; label: "In pixels"; placeholderText: "In pixels"; suffix: "pixels"; Layout.preferredWidth: 180 }
-            Item {}
-        }
-    }
-
-    Component {
-        id: scrollUntilVisibleForm
-        GridLayout {
-            columns: 3
-            columnSpacing: 10
-            rowSpacing: 10
-            FormLabel { text: "Key:" }
-            EditorField { editor: dialog.editor; field: "scrollKey"; label: "Key"; Layout.fillWidth: true; focus: true }
-            PickButtons { editor: dialog.editor; field: "scrollKey"; fieldLabel: "Key" }
-            FormLabel { text: "Item Key:" }
-            EditorField { editor: dialog.editor; field: "scrollItemKey"; label: "Item Key"; Layout.fillWidth: true }
-            PickButtons { editor: dialog.editor; field: "scrollItemKey"; fieldLabel: "Item Key" }
-        }
-    }
-
-    Component {
-        id: tapLocationForm
-        ColumnLayout {
-            spacing: 10
-            Label {
-                text: "Location"
-                font.pixelSize: Theme.bodySize + 2
-                font.bold: true
-                color: Theme.ink
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
-            }
-            RowLayout {
-                spacing: 10
-                FormLabel { text: "X" }
-                EditorField { editor: dialog.editor; field: "tapX"; label: "X"; suffix: "px"; Layout.preferredWidth: 140; focus: true }
-                FormLabel { text: "Y"; Layout.leftMargin: 12 }
-                EditorField { editor: dialog.editor; field: "tapY"; label: "Y"; suffix: "px"; Layout.preferredWidth: 140 }
-            }
-        }
-    }
-
-    Component {
-        id: waitForm
-        RowLayout {
-            spacing: 10
-            FormLabel { text: "Wait for" }
-            EditorField { editor: dialog.editor; field: "waitSeconds"; label: "Wait for"; suffix: "seconds"; Layout.preferredWidth: 180; focus: true }
-        }
-    }
-
-    Component {
-        id: locationDragForm
-        CoordinateRow { editor: dialog.editor; prefix: "location" }
-    }
-
-    Component {
-        id: widgetDragForm
-        ColumnLayout {
-            spacing: 10
-            RowLayout {
-                spacing: 10
-                FormLabel { text: "Widget Key:" }
-                EditorField { editor: dialog.editor; field: "dragWidgetKey"; label: "Widget Key"; Layout.fillWidth: true; focus: true }
-                PickButtons { editor: dialog.editor; field: "dragWidgetKey"; fieldLabel: "Widget Key" }
-            }
-            CoordinateRow { editor: dialog.editor; prefix: "widget" }
-        }
-    }
-
-    Component {
-        id: sourceToTargetForm
-        GridLayout {
-            columns: 3
-            columnSpacing: 10
-            rowSpacing: 10
-            FormLabel { text: "Source Key:" }
-            EditorField { editor: dialog.editor; field: "dragSourceKey"; label: "Source Key"; Layout.fillWidth: true; focus: true }
-            PickButtons { editor: dialog.editor; field: "dragSourceKey"; fieldLabel: "Source Key" }
-            FormLabel { text: "Target Key:" }
-            EditorField { editor: dialog.editor; field: "dragTargetKey"; label: "Target Key"; Layout.fillWidth: true }
-            PickButtons { editor: dialog.editor; field: "dragTargetKey"; fieldLabel: "Target Key" }
-        }
     }
 }

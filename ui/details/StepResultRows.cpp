@@ -1,7 +1,7 @@
 #include "ui/details/StepResultRows.h"
 
 #include "runner/RunResults.h"
-#include "store/TestCaseModels.h"
+#include "store/StepListModel.h"
 #include "store/TestCaseStore.h"
 
 namespace tevra {
@@ -55,7 +55,7 @@ QVariant StepResultRows::data(const QModelIndex &index, int role) const
         return QIdentityProxyModel::data(index, role);
     // Results the user has cleared (Dismiss, Done) no longer show.
     const QString status = QIdentityProxyModel::data(index, StepListModel::StatusRole).toString();
-    if (status != QLatin1String("success") && status != QLatin1String("error"))
+    if (status != QLatin1StringView("success") && status != QLatin1StringView("error"))
         return role == ResultTextRole ? QVariant(QString()) : QVariant(false);
     const QString stepId = QIdentityProxyModel::data(index, StepListModel::StepIdRole).toString();
     if (role == ResultTextRole)

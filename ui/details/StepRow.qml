@@ -82,7 +82,7 @@ Item {
 
         // The lifted copy's elevation while it is dragged.
         property real elevation: row.dragging ? 6 : 0
-        Behavior on elevation { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+        Behavior on elevation { NumberAnimation { duration: Theme.liftDuration; easing.type: Easing.InOutQuad } }
         scale: 1 + card.elevation * 0.003
 
         Rectangle {
@@ -162,7 +162,7 @@ Item {
                     loops: Animation.Infinite
                     from: 0
                     to: 360
-                    duration: 2000
+                    duration: Theme.spinDuration
                     onStopped: parent.rotation = 0
                 }
             }
@@ -235,7 +235,7 @@ Item {
     EntranceAnimation {
         target: row
         active: row.staggered
-        duration: 500
+        duration: Theme.contentEntranceDuration
         delay: Math.max(0, row.index) * 200
         slideFraction: 0.35
     }

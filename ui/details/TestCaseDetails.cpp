@@ -2,6 +2,7 @@
 
 #include "connection/ConnectivityStatus.h"
 #include "runner/RunResults.h"
+#include "runner/SuiteRun.h"
 #include "runner/TestRunner.h"
 #include "ui/sheets/RunReportSheets.h"
 #include "store/TestCaseStore.h"
@@ -50,7 +51,7 @@ TestCaseDetails::TestCaseDetails(Parts parts)
 
 TestCaseDetails *TestCaseDetails::create(QQmlEngine *engine, QJSEngine *)
 {
-    return backendNamed<TestCaseDetails>(engine, "TestCaseDetails");
+    return providedBackend<TestCaseDetails>(engine);
 }
 
 QString TestCaseDetails::title() const
@@ -103,7 +104,7 @@ void TestCaseDetails::runSteps()
 {
     if (!canRunSteps())
         return;
-    if (const std::optional<TestCase> selected = m_parts.store.selectedTestCase())
+    if (const TestCase *selected = m_parts.store.selectedTestCase())
         m_parts.runner.run(*selected);
 }
 
@@ -196,7 +197,7 @@ void TestCaseDetails::exportReport()
 {
     if (!canExportReport())
         return;
-    const TestCase &selected = *m_parts.store.selectedTestCase();
+    const TestCase selected = *m_parts.store.selectedTestCase();
     m_parts.reports.exportReport({m_parts.results.caseResult(selected)});
 }
 

@@ -4,7 +4,7 @@
 #include <QQmlEngine>
 #include <QString>
 
-#include "store/TestCaseModels.h"
+#include "store/StepListModel.h"
 #include "ui/details/StepResultRows.h"
 
 namespace tevra {

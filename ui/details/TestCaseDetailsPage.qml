@@ -73,7 +73,7 @@ Rectangle {
                         loops: Animation.Infinite
                         from: 0
                         to: 360
-                        duration: 2000
+                        duration: Theme.spinDuration
                     }
                 }
                 Label {
@@ -162,7 +162,7 @@ Rectangle {
                 // Only the rows made as the list first appears stagger in;
                 // rows scrolled into view later show at once.
                 readonly property bool appearing: appearance.running
-                PauseAnimation { id: appearance; duration: 300; running: true }
+                PauseAnimation { id: appearance; duration: Theme.stepListAppearingDuration; running: true }
 
                 // Moves and removals settle at once: the rows follow the
                 // store, and the dropped row is already where it belongs.

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "connection/WidgetInspector.h"
+#include "connection/WidgetPicking.h"
 
 namespace tevra {
 

@@ -109,7 +109,7 @@ Rectangle {
                 color: control.checked ? Theme.inProgress : Qt.rgba(Theme.idle.r, Theme.idle.g, Theme.idle.b, 0.35)
                 border.width: control.visualFocus ? 2 : 0
                 border.color: Theme.ink
-                Behavior on color { ColorAnimation { duration: 150 } }
+                Behavior on color { ColorAnimation { duration: Theme.shortDuration } }
 
                 Rectangle {
                     x: control.checked ? parent.width - width - 3 : 3
@@ -118,7 +118,7 @@ Rectangle {
                     height: 20
                     radius: 10
                     color: "white"
-                    Behavior on x { NumberAnimation { duration: 150; easing.type: Easing.InOutCubic } }
+                    Behavior on x { NumberAnimation { duration: Theme.shortDuration; easing.type: Easing.InOutCubic } }
                 }
             }
             HoverHandler { cursorShape: Qt.PointingHandCursor }

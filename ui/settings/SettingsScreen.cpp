@@ -3,9 +3,13 @@
 #include "connection/ConnectionController.h"
 #include "connection/ConnectivityStatus.h"
 #include "connection/DeviceList.h"
+#include "connection/SelectedDevice.h"
 #include "core/Async.h"
 #include "core/FileDialogs.h"
-#include "core/SettingHolders.h"
+#include "core/FlutterSdkPath.h"
+#include "core/LoggingEnabled.h"
+#include "core/SettingsLimits.h"
+#include "core/TelemetryEnabled.h"
 #include "ui/controls/QmlBackends.h"
 
 namespace tevra {
@@ -38,7 +42,7 @@ SettingsScreen *SettingsScreen::create(QQmlEngine *engine, QJSEngine *)
 {
     // The page asks for its backend when it first shows: the devices are
     // listed then, once per run.
-    SettingsScreen *screen = backendNamed<SettingsScreen>(engine, "SettingsScreen");
+    SettingsScreen *screen = providedBackend<SettingsScreen>(engine);
     if (screen)
         screen->m_parts.devices.ensureLoaded();
     return screen;

@@ -1,14 +1,13 @@
 #include "ui/sheets/AboutConsent.h"
 
-#include <QDesktopServices>
 #include <QPointer>
 
 #include <memory>
 
-#include "BuildInfo.h"
 #include "core/Async.h"
-#include "core/SettingHolders.h"
-#include "ui/controls/QmlBackends.h"
+#include "core/ShowAnalyticsConsent.h"
+#include "core/TelemetryEnabled.h"
+#include "ui/sheets/DocumentationLinks.h"
 #include "ui/sheets/NotificationSheets.h"
 
 namespace tevra {
@@ -28,48 +27,6 @@ QCoro::Task<> dismissConsent(RootNavigator &navigator, ShowAnalyticsConsent &sho
 }
 
 } // namespace
-
-DocumentationLinks::DocumentationLinks(QObject *parent)
-    : DocumentationLinks(QUrl(QString::fromLatin1(build::kDocumentationUrl)),
-                         [](const QUrl &url) { return QDesktopServices::openUrl(url); }, parent)
-{
-}
-
-DocumentationLinks::DocumentationLinks(QUrl documentationUrl, UrlOpener opener, QObject *parent)
-    : QObject(parent), m_url(std::move(documentationUrl)), m_opener(std::move(opener))
-{
-}
-
-DocumentationLinks *DocumentationLinks::create(QQmlEngine *engine, QJSEngine *)
-{
-    return backendNamed<DocumentationLinks>(engine, "DocumentationLinks");
-}
-
-void DocumentationLinks::openDocumentation()
-{
-    if (m_opener)
-        m_opener(m_url);
-}
-
-UsageDataConsent::UsageDataConsent(TelemetryEnabled &telemetry) : m_telemetry(telemetry)
-{
-    connect(&telemetry, &TelemetryEnabled::valueChanged, this, &UsageDataConsent::telemetryOnChanged);
-}
-
-UsageDataConsent *UsageDataConsent::create(QQmlEngine *engine, QJSEngine *)
-{
-    return backendNamed<UsageDataConsent>(engine, "UsageDataConsent");
-}
-
-bool UsageDataConsent::telemetryOn() const
-{
-    return m_telemetry.value();
-}
-
-void UsageDataConsent::chooseTelemetry(bool on)
-{
-    m_telemetry.requestSet(on);
-}
 
 int openAboutSheet(RootNavigator &navigator, DocumentationLinks &documentation)
 {

@@ -130,7 +130,7 @@ Rectangle {
                     loops: Animation.Infinite
                     from: -run.width
                     to: bar.width
-                    duration: 1400
+                    duration: Theme.progressSweepDuration
                     easing.type: Easing.InOutQuad
                 }
             }

@@ -4,7 +4,6 @@
 #include <QPointer>
 
 #include "store/TestCaseStore.h"
-#include "ui/controls/QmlBackends.h"
 #include "ui/shell/Navigation.h"
 
 namespace tevra {
@@ -27,24 +26,6 @@ QString textForm(BottomNotificationType type)
 {
     return type == BottomNotificationType::ok ? QStringLiteral("BottomNotificationType.ok")
                                               : QStringLiteral("BottomNotificationType.yesNo");
-}
-
-ProgressOverlayState::ProgressOverlayState(QObject *parent)
-    : QObject(parent),
-      m_value{QStringLiteral("Launching App"), QStringLiteral("Please wait while your app is being launched."),
-              TevraTestsAnimations::tevratestsbanner4}
-{
-}
-
-ProgressOverlayState *ProgressOverlayState::create(QQmlEngine *engine, QJSEngine *)
-{
-    return backendNamed<ProgressOverlayState>(engine, "ProgressOverlayState");
-}
-
-void ProgressOverlayState::showOverlay(const ProgressOverlay &overlay)
-{
-    m_value = overlay;
-    emit valueChanged();
 }
 
 int openNotificationSheet(RootNavigator &navigator, const BottomNotification &notification, bool dismissible)

@@ -49,9 +49,9 @@ QCoro::Task<> exportTo(RunReportSheets::Parts parts, QPointer<RunReportSheets> s
     std::exception_ptr failure;
     try {
         QStringList extensions;
-        extensions << QString::fromLatin1("xml");
-        path = co_await parts.dialogs.saveFile(QString::fromLatin1("Select where to save the report"),
-                                               QString::fromLatin1("tevra-report.xml"), extensions);
+        extensions << QStringLiteral("xml");
+        path = co_await parts.dialogs.saveFile(QStringLiteral("Select where to save the report"),
+                                               QStringLiteral("tevra-report.xml"), extensions);
         if (path) {
             const QDateTime now = QDateTime::currentDateTime();
             writeJUnitReport(*path, results);
@@ -84,7 +84,7 @@ RunReportSheets::RunReportSheets(Parts parts) : m_parts(std::move(parts)) {}
 QString RunReportSheets::htmlPathFor(const QString &junitPath)
 {
     const QFileInfo info(junitPath);
-    if (info.suffix().compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0)
+    if (info.suffix().compare(QLatin1StringView("xml"), Qt::CaseInsensitive) == 0)
         return info.dir().filePath(info.completeBaseName() + QStringLiteral(".html"));
     return junitPath + QStringLiteral(".html");
 }

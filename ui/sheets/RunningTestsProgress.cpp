@@ -14,7 +14,7 @@ RunningTestsProgress::RunningTestsProgress(Parts parts) : m_parts(parts)
 
 RunningTestsProgress *RunningTestsProgress::create(QQmlEngine *engine, QJSEngine *)
 {
-    return backendNamed<RunningTestsProgress>(engine, "RunningTestsProgress");
+    return providedBackend<RunningTestsProgress>(engine);
 }
 
 int RunningTestsProgress::finished() const

@@ -82,7 +82,7 @@ Item {
 
         EntranceAnimation {
             target: column
-            duration: 500
+            duration: Theme.contentEntranceDuration
             slideFraction: 0.25
         }
     }

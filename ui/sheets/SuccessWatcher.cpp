@@ -23,9 +23,9 @@ void SuccessWatcher::componentComplete()
 {
     QQuickItem::componentComplete();
     const QQmlEngine *engine = qmlEngine(this);
-    m_runSucceeded = backendNamed<RunSucceeded>(engine, "RunSucceeded");
-    m_navigator = backendNamed<RootNavigator>(engine, "RootNavigator");
-    m_store = backendNamed<TestCaseStore>(engine, "TestCaseStore");
+    m_runSucceeded = providedBackend<RunSucceeded>(engine);
+    m_navigator = providedBackend<RootNavigator>(engine);
+    m_store = providedBackend<TestCaseStore>(engine);
     if (!m_runSucceeded || !m_navigator || !m_store) {
         qWarning("SuccessWatcher needs an engine provided with the run-success flag, a root navigator and a store");
         return;

@@ -13,7 +13,7 @@ UpdateOffer::UpdateOffer(UpdateComponent &updates) : m_updates(updates)
 
 UpdateOffer *UpdateOffer::create(QQmlEngine *engine, QJSEngine *)
 {
-    return backendNamed<UpdateOffer>(engine, "UpdateOffer");
+    return providedBackend<UpdateOffer>(engine);
 }
 
 bool UpdateOffer::available() const

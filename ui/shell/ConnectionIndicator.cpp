@@ -27,7 +27,7 @@ ConnectionIndicator::ConnectionIndicator(CurrentConnectivity &connectivity) : m_
 
 ConnectionIndicator *ConnectionIndicator::create(QQmlEngine *engine, QJSEngine *)
 {
-    return backendNamed<ConnectionIndicator>(engine, "ConnectionIndicator");
+    return providedBackend<ConnectionIndicator>(engine);
 }
 
 QString ConnectionIndicator::label() const

@@ -1,27 +1,15 @@
 #include "ui/shell/RootNavigator.h"
 
 #include <QPointer>
-
 #include <QQuickWindow>
+
+#include <array>
 
 #include "ui/controls/QmlBackends.h"
 
 namespace tevra {
 
 namespace {
-
-QString presentationName(SheetPresentation presentation)
-{
-    switch (presentation) {
-    case SheetPresentation::bottomSheet:
-        return QStringLiteral("bottomSheet");
-    case SheetPresentation::fullHeightBottomSheet:
-        return QStringLiteral("fullHeightBottomSheet");
-    case SheetPresentation::dialog:
-        return QStringLiteral("dialog");
-    }
-    return {};
-}
 
 struct ShellRoute {
     const char *location;
@@ -37,75 +25,6 @@ constexpr std::array<ShellRoute, 5> kShellRoutes{{
 }};
 
 } // namespace
-
-int SheetStack::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_entries.size());
-}
-
-QVariant SheetStack::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const Entry &entry = m_entries[index.row()];
-    switch (role) {
-    case SheetIdRole:
-        return entry.sheetId;
-    case ComponentUrlRole:
-        return QStringLiteral("qrc:/TevraTests/%1.qml").arg(entry.content.component);
-    case PropertiesRole:
-        return entry.content.properties;
-    case DismissibleRole:
-        return entry.dismissible;
-    case PresentationRole:
-        return presentationName(entry.presentation);
-    case WidthFactorRole:
-        return entry.widthFactor;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> SheetStack::roleNames() const
-{
-    return {
-        {SheetIdRole, "sheetId"},
-        {ComponentUrlRole, "componentUrl"},
-        {PropertiesRole, "contentProperties"},
-        {DismissibleRole, "dismissible"},
-        {PresentationRole, "presentation"},
-        {WidthFactorRole, "widthFactor"},
-    };
-}
-
-const SheetStack::Entry *SheetStack::find(int sheetId) const
-{
-    for (const Entry &entry : m_entries)
-        if (entry.sheetId == sheetId)
-            return &entry;
-    return nullptr;
-}
-
-void SheetStack::push(Entry entry)
-{
-    const int row = int(m_entries.size());
-    beginInsertRows({}, row, row);
-    m_entries.append(std::move(entry));
-    endInsertRows();
-}
-
-std::optional<SheetStack::Entry> SheetStack::take(int sheetId)
-{
-    for (qsizetype row = 0; row < m_entries.size(); ++row) {
-        if (m_entries[row].sheetId != sheetId)
-            continue;
-        beginRemoveRows({}, int(row), int(row));
-        Entry entry = m_entries.takeAt(row);
-        endRemoveRows();
-        return entry;
-    }
-    return std::nullopt;
-}
 
 RootNavigator::RootNavigator(QObject *parent) : QObject(parent), m_location(QString::fromLatin1(kLogo)) {}
 
@@ -124,14 +43,14 @@ RootNavigator::~RootNavigator()
 
 RootNavigator *RootNavigator::create(QQmlEngine *engine, QJSEngine *)
 {
-    return backendNamed<RootNavigator>(engine, "RootNavigator");
+    return providedBackend<RootNavigator>(engine);
 }
 
 QString RootNavigator::rootPage() const
 {
-    if (m_location == QLatin1String(kLogo))
+    if (m_location == QLatin1StringView(kLogo))
         return QStringLiteral("logo");
-    if (m_location == QLatin1String(kSplash))
+    if (m_location == QLatin1StringView(kSplash))
         return QStringLiteral("splash");
     return shellPage().isEmpty() ? QStringLiteral("notFound") : QStringLiteral("shell");
 }
@@ -139,7 +58,7 @@ QString RootNavigator::rootPage() const
 QString RootNavigator::shellPage() const
 {
     for (const ShellRoute &route : kShellRoutes)
-        if (m_location == QLatin1String(route.location))
+        if (m_location == QLatin1StringView(route.location))
             return QString::fromLatin1(route.page);
     return {};
 }
@@ -149,7 +68,7 @@ void RootNavigator::go(const QString &location)
     if (location == m_location)
         return;
     m_location = location;
-    emit locationChanged();
+    Q_EMIT locationChanged();
 }
 
 int RootNavigator::openSheet(SheetContent content, bool dismissible, SheetPresentation presentation, double widthFactor,
@@ -157,8 +76,8 @@ int RootNavigator::openSheet(SheetContent content, bool dismissible, SheetPresen
 {
     const int sheetId = m_nextSheetId++;
     m_sheets.push({sheetId, std::move(content), dismissible, presentation, widthFactor, std::move(onClosed)});
-    emit openSheetCountChanged();
-    emit sheetOpened(sheetId);
+    Q_EMIT openSheetCountChanged();
+    Q_EMIT sheetOpened(sheetId);
     return sheetId;
 }
 
@@ -185,8 +104,8 @@ bool RootNavigator::closeSheet(int sheetId)
 
 void RootNavigator::finishClosing(SheetStack::Entry entry)
 {
-    emit openSheetCountChanged();
-    emit sheetClosed(entry.sheetId);
+    Q_EMIT openSheetCountChanged();
+    Q_EMIT sheetClosed(entry.sheetId);
     if (entry.onClosed)
         entry.onClosed();
 }
@@ -220,7 +139,7 @@ void RootNavigator::attachWindow(QQuickWindow *window)
     m_window = window;
     if (window)
         connect(window, &QWindow::widthChanged, this, &RootNavigator::windowWidthChanged);
-    emit windowWidthChanged();
+    Q_EMIT windowWidthChanged();
 }
 
 double RootNavigator::windowWidth() const

@@ -17,8 +17,8 @@ ScheduledNavigation::~ScheduledNavigation()
 void ScheduledNavigation::classBegin()
 {
     const QQmlEngine *engine = qmlEngine(this);
-    m_clock = backendNamed<Clock>(engine, "Clock");
-    m_navigator = backendNamed<RootNavigator>(engine, "RootNavigator");
+    m_clock = providedBackend<Clock>(engine);
+    m_navigator = providedBackend<RootNavigator>(engine);
 }
 
 void ScheduledNavigation::setDelay(int delay)
@@ -26,7 +26,7 @@ void ScheduledNavigation::setDelay(int delay)
     if (m_delay == delay)
         return;
     m_delay = delay;
-    emit delayChanged();
+    Q_EMIT delayChanged();
 }
 
 void ScheduledNavigation::setLocation(const QString &location)
@@ -34,7 +34,7 @@ void ScheduledNavigation::setLocation(const QString &location)
     if (m_location == location)
         return;
     m_location = location;
-    emit locationChanged();
+    Q_EMIT locationChanged();
 }
 
 void ScheduledNavigation::setTriggerEvent(const QString &name)
@@ -42,7 +42,7 @@ void ScheduledNavigation::setTriggerEvent(const QString &name)
     if (m_triggerEvent == name)
         return;
     m_triggerEvent = name;
-    emit triggerEventChanged();
+    Q_EMIT triggerEventChanged();
 }
 
 void ScheduledNavigation::start()
@@ -55,11 +55,11 @@ void ScheduledNavigation::start()
         return;
     m_timer = m_clock->callAfter(std::chrono::milliseconds(m_delay), this, [this] {
         m_timer = 0;
-        emit pendingChanged();
+        Q_EMIT pendingChanged();
         if (m_navigator)
             m_navigator->go(m_location);
     });
-    emit pendingChanged();
+    Q_EMIT pendingChanged();
 }
 
 void ScheduledNavigation::cancel()
@@ -68,7 +68,7 @@ void ScheduledNavigation::cancel()
         return;
     m_clock->cancel(m_timer);
     m_timer = 0;
-    emit pendingChanged();
+    Q_EMIT pendingChanged();
 }
 
 void ScheduledNavigation::handleEvent(const QString &name)

@@ -43,7 +43,7 @@ public:
     void classBegin() override;
     void componentComplete() override {}
 
-signals:
+Q_SIGNALS:
     void delayChanged();
     void locationChanged();
     void triggerEventChanged();

@@ -42,7 +42,7 @@ Item {
                 property: holder.isDialog ? "opacity" : "rise"
                 from: 0
                 to: 1
-                duration: 220
+                duration: Theme.sheetEntranceDuration
                 easing.type: Easing.OutCubic
             }
         }

@@ -9,7 +9,7 @@ ChosenCreationMethod::ChosenCreationMethod(RootNavigator &navigator) : m_navigat
 
 ChosenCreationMethod *ChosenCreationMethod::create(QQmlEngine *engine, QJSEngine *)
 {
-    return backendNamed<ChosenCreationMethod>(engine, "ChosenCreationMethod");
+    return providedBackend<ChosenCreationMethod>(engine);
 }
 
 void ChosenCreationMethod::set(std::optional<TestCaseCreationMethod> method)
@@ -17,7 +17,7 @@ void ChosenCreationMethod::set(std::optional<TestCaseCreationMethod> method)
     if (m_value == method)
         return;
     m_value = method;
-    emit changed();
+    Q_EMIT changed();
 }
 
 QString ChosenCreationMethod::methodName() const
@@ -30,9 +30,9 @@ QString ChosenCreationMethod::methodName() const
 
 void ChosenCreationMethod::choose(const QString &method)
 {
-    if (method == QLatin1String("testBuilder"))
+    if (method == QLatin1StringView("testBuilder"))
         set(TestCaseCreationMethod::testBuilder);
-    else if (method == QLatin1String("wizardMagic"))
+    else if (method == QLatin1StringView("wizardMagic"))
         set(TestCaseCreationMethod::wizardMagic);
 }
 

@@ -36,7 +36,7 @@ public:
     // "Continue": whichever method was chosen, the test case list is next.
     Q_INVOKABLE void proceed();
 
-signals:
+Q_SIGNALS:
     void changed();
 
 private:

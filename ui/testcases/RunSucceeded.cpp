@@ -8,7 +8,7 @@ RunSucceeded::RunSucceeded(QObject *parent) : QObject(parent) {}
 
 RunSucceeded *RunSucceeded::create(QQmlEngine *engine, QJSEngine *)
 {
-    return backendNamed<RunSucceeded>(engine, "RunSucceeded");
+    return providedBackend<RunSucceeded>(engine);
 }
 
 void RunSucceeded::set(bool value)

@@ -40,7 +40,7 @@ Rectangle {
         radius: parent.radius
         color: Theme.primary
         opacity: hover.hovered ? 0.05 : 0
-        Behavior on opacity { NumberAnimation { duration: 150 } }
+        Behavior on opacity { NumberAnimation { duration: Theme.shortDuration } }
     }
 
     HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
@@ -159,7 +159,7 @@ Rectangle {
     EntranceAnimation {
         target: card
         active: card.staggered
-        duration: 500
+        duration: Theme.contentEntranceDuration
         delay: card.index * 200
         slideFraction: 0.35
     }

@@ -120,7 +120,7 @@ Rectangle {
                 // Cards stagger in only while the list first appears; later
                 // ones come in at once.
                 readonly property bool appearing: appearance.running
-                PauseAnimation { id: appearance; duration: 2500; running: true }
+                PauseAnimation { id: appearance; duration: Theme.cardListAppearingDuration; running: true }
 
                 delegate: TestCaseCard {
                     width: ListView.view.width

@@ -4,7 +4,7 @@
 
 #include "connection/ConnectivityStatus.h"
 #include "core/Async.h"
-#include "runner/RunResults.h"
+#include "runner/SuiteRun.h"
 #include "runner/TestRunner.h"
 #include "store/TestCaseStore.h"
 #include "ui/sheets/RunReportSheets.h"
@@ -34,7 +34,7 @@ TestCaseListScreen::TestCaseListScreen(Parts parts) : m_parts(parts)
 
 TestCaseListScreen *TestCaseListScreen::create(QQmlEngine *engine, QJSEngine *)
 {
-    return backendNamed<TestCaseListScreen>(engine, "TestCaseListScreen");
+    return providedBackend<TestCaseListScreen>(engine);
 }
 
 TestCaseListModel *TestCaseListScreen::testCases() const

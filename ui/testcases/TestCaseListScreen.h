@@ -4,7 +4,7 @@
 #include <QQmlEngine>
 #include <QString>
 
-#include "store/TestCaseModels.h"
+#include "store/TestCaseListModel.h"
 
 namespace tevra {
 

@@ -198,7 +198,7 @@ TestCaseTransfer::TestCaseTransfer(Parts parts) : m_parts(parts) {}
 
 TestCaseTransfer *TestCaseTransfer::create(QQmlEngine *engine, QJSEngine *)
 {
-    return backendNamed<TestCaseTransfer>(engine, "TestCaseTransfer");
+    return providedBackend<TestCaseTransfer>(engine);
 }
 
 void TestCaseTransfer::exportTestCaseWithId(const QString &testCaseId)

@@ -11,7 +11,7 @@ void TestProgress::setFinished(int finished)
     if (m_finished == finished)
         return;
     m_finished = finished;
-    emit changed();
+    Q_EMIT changed();
 }
 
 void TestProgress::setTotal(int total)
@@ -19,7 +19,7 @@ void TestProgress::setTotal(int total)
     if (m_total == total)
         return;
     m_total = total;
-    emit changed();
+    Q_EMIT changed();
 }
 
 double TestProgress::fraction() const

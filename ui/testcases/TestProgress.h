@@ -27,7 +27,7 @@ public:
     // finished + " of " + total + " Tests completed".
     QString text() const;
 
-signals:
+Q_SIGNALS:
     void changed();
 
 private:

@@ -22,7 +22,7 @@ QByteArray feedWithItem(const QByteArray &itemXml)
 class AppcastTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void readsEveryReleaseField();
     void matchesSparkleByNamespaceUri();
     void findsTheVersion_data();

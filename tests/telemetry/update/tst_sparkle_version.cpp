@@ -7,7 +7,7 @@ using tevra::compareVersions;
 class SparkleVersionTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void comparesLikeSparkle_data();
     void comparesLikeSparkle();
 };

@@ -8,7 +8,7 @@ using namespace tevra;
 class UpdateChoiceTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void choosesTheOffer_data();
     void choosesTheOffer();
 };

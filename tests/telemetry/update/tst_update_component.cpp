@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "BuildInfo.h"
-#include "core/Clock.h"
+#include "core/VirtualClock.h"
 #include "FeedServer.h"
 #include "telemetry/update/UpdateComponent.h"
 #include "UpdateFixtures.h"
@@ -42,7 +42,7 @@ class BrowserRecorder : public QObject {
 public:
     QList<QUrl> opened;
 
-public slots:
+public Q_SLOTS:
     void open(const QUrl &url) { opened.append(url); }
 };
 
@@ -76,7 +76,7 @@ struct UpdateHarness {
 class UpdateComponentTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
 
     void checkOutcome_data();

@@ -1,0 +1,12 @@
+#include "core/LoggingEnabled.h"
+
+namespace tevra {
+
+LoggingEnabled::LoggingEnabled() : BoolSetting(false) {}
+
+void LoggingEnabled::toggle()
+{
+    replace(!value());
+}
+
+} // namespace tevra
