@@ -28,6 +28,7 @@
 #include "runner/RunRecording.h"
 #include "runner/RunResults.h"
 #include "runner/ScreenshotFolder.h"
+#include "runner/StepRecorder.h"
 #include "runner/SuiteRun.h"
 #include "runner/TestRunner.h"
 #include "store/TestCaseStore.h"
@@ -156,6 +157,13 @@ Program::Program(ProgramOptions options)
     recordRuns(*m_testRunner, *m_testCaseStore);
     m_runResults = make<RunResults>(*m_testRunner, clock);
     m_suiteRun = make<SuiteRun>(*m_testRunner, *m_runResults, m_failureScreenshots);
+    m_stepRecorder = make<StepRecorder>(StepRecorder::Parts{
+        .inspector = *m_widgetInspector,
+        .session = *m_vmServiceSession,
+        .store = *m_testCaseStore,
+        .runner = *m_testRunner,
+        .logs = *m_logStore,
+    });
 
     // The window's backends, the followers of the reports first.
     m_appearance = make<Appearance>(nullptr);
@@ -230,6 +238,7 @@ Program::Program(ProgramOptions options)
         .results = *m_runResults,
         .reports = *m_runReportSheets,
         .suite = *m_suiteRun,
+        .recorder = *m_stepRecorder,
     });
     m_settingsScreen = make<SettingsScreen>(SettingsScreen::Parts{
         .controller = *m_connectionController,

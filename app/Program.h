@@ -60,6 +60,7 @@ class TestRunner;
 class AppScreenshots;
 class FailureScreenshots;
 class RunResults;
+class StepRecorder;
 class SuiteRun;
 class RunReportSheets;
 class UpdateComponent;
@@ -145,6 +146,7 @@ public:
     FailureScreenshots &failureScreenshots() const { return *m_failureScreenshots; }
     RunResults &runResults() const { return *m_runResults; }
     SuiteRun &suiteRun() const { return *m_suiteRun; }
+    StepRecorder &stepRecorder() const { return *m_stepRecorder; }
 
     // The window's backends.
     Appearance &appearance() const { return *m_appearance; }
@@ -219,6 +221,7 @@ private:
     FailureScreenshots *m_failureScreenshots = nullptr;
     RunResults *m_runResults = nullptr;
     SuiteRun *m_suiteRun = nullptr;
+    StepRecorder *m_stepRecorder = nullptr;
     Appearance *m_appearance = nullptr;
     Icons *m_icons = nullptr;
     AppVersionInfo *m_appVersionInfo = nullptr;

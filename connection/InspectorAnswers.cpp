@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tevra {
@@ -227,6 +228,72 @@ std::optional<QString> readTextData(const ordered_json &result)
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<QString> readEditableText(const ordered_json &result)
+{
+    if (result.is_null())
+        return std::nullopt;
+    if (!result.is_array())
+        malformed("widget properties that are not a list");
+    for (const ordered_json &property : result) {
+        if (!property.is_object())
+            malformed("a widget property that is not an object");
+        const auto name = property.find("name");
+        if (name == property.end() || *name != "controller")
+            continue;
+        const auto description = property.find("description");
+        if (description == property.end() || !description->is_string())
+            return std::nullopt;
+        // TextEditingValue.toString brackets the text with U+2524 and U+251C;
+        // the text itself may hold either, so the value runs to the last ├
+        // before ", selection:".
+        const QString shown = QString::fromStdString(description->get<std::string>());
+        const QString start = QStringLiteral("TextEditingValue(text: \u2524");
+        const qsizetype from = shown.indexOf(start);
+        if (from < 0)
+            return std::nullopt;
+        const qsizetype textStart = from + start.size();
+        qsizetype end = shown.lastIndexOf(QStringLiteral("\u251C, selection:"));
+        if (end < textStart)
+            end = shown.lastIndexOf(QChar(0x251C));
+        if (end < textStart)
+            return std::nullopt;
+        return shown.mid(textStart, end - textStart);
+    }
+    return std::nullopt;
+}
+
+int keyedIndex(const std::vector<InspectorNode> &chain, const QString &key)
+{
+    for (int i = int(chain.size()) - 1; i >= 0; --i) {
+        const WidgetKey &nodeKey = chain[std::size_t(i)].key;
+        if (nodeKey.kind == WidgetKey::Kind::text && nodeKey.value == key)
+            return i;
+    }
+    return -1;
+}
+
+int enclosingKeyedList(const std::vector<InspectorNode> &chain, int below)
+{
+    for (int i = std::min(below, int(chain.size())) - 1; i >= 0; --i) {
+        const InspectorNode &node = chain[std::size_t(i)];
+        const TevraTestElementType type = elementTypeForWidget(node.runtimeType.isEmpty() ? node.description : node.runtimeType);
+        if ((type == TevraTestElementType::listView || type == TevraTestElementType::gridView)
+            && node.key.kind == WidgetKey::Kind::text)
+            return i;
+    }
+    return -1;
+}
+
+int countKey(const InspectorTree &tree, const QString &key)
+{
+    int count = 0;
+    for (const InspectorNode &node : tree.nodes) {
+        if (node.key.kind == WidgetKey::Kind::text && node.key.value == key)
+            ++count;
+    }
+    return count;
 }
 
 std::optional<std::pair<double, double>> readLayoutSize(const ordered_json &result)

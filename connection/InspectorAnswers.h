@@ -75,6 +75,10 @@ std::vector<InspectorNode> readParentChain(const nlohmann::ordered_json &result)
 std::vector<InspectorNode> readNodeList(const nlohmann::ordered_json &result);
 // A Text's string: the `data` property of a getProperties answer.
 std::optional<QString> readTextData(const nlohmann::ordered_json &result);
+// A text field's value from its getProperties answer: the text its
+// `controller` property prints (`TextEditingController#1a2b3(TextEditingValue(
+// text: ┤a@b.c├, selection: …))`); none when it has no controller shown.
+std::optional<QString> readEditableText(const nlohmann::ordered_json &result);
 // The `size` of a layout explorer node: {"width": "400.0", "height": "800.0"}
 // (numbers as text, as Flutter writes them); none when it has no usable size.
 std::optional<std::pair<double, double>> readLayoutSize(const nlohmann::ordered_json &result);
@@ -103,5 +107,13 @@ WidgetPick pickKeyFromChain(const std::vector<InspectorNode> &chain);
 // For a label: the nearest button from the tapped widget up. The label
 // itself is looked up by the caller (the button's Text).
 WidgetPick pickButtonFromChain(const std::vector<InspectorNode> &chain, int *buttonIndex = nullptr);
+
+// Where in `chain` the widget with the text key `key` sits, from the end;
+// -1 when none does.
+int keyedIndex(const std::vector<InspectorNode> &chain, const QString &key);
+// The nearest list or grid above chain[below] with a text key; -1 for none.
+int enclosingKeyedList(const std::vector<InspectorNode> &chain, int below);
+// How many widgets of the tree carry the text key `key`.
+int countKey(const InspectorTree &tree, const QString &key);
 
 } // namespace tevra

@@ -163,15 +163,84 @@ QCoro::Task<WidgetPick> WidgetInspector::readNode(QString valueId, PickField fie
     co_return co_await pickFor(std::move(node), field, QString::fromLatin1(kTreeGroup));
 }
 
-QCoro::Task<WidgetPick> WidgetInspector::pickFor(InspectorNode node, PickField field, QString group)
+QCoro::Task<std::vector<InspectorNode>> WidgetInspector::parentChain(const InspectorNode &node, QString group)
 {
     if (node.valueId.isEmpty())
         throw InspectorFormatError("The app's widget inspector answered with a selected widget without an id");
     ordered_json params = ordered_json::object();
     params["arg"] = node.valueId.toStdString();
     params["objectGroup"] = group.toStdString();
-    const std::vector<InspectorNode> chain = readParentChain(co_await call(extensionName("getParentChain"), std::move(params)));
+    std::vector<InspectorNode> chain = readParentChain(co_await call(extensionName("getParentChain"), std::move(params)));
+    if (chain.empty())
+        throw InspectorFormatError("The app's widget inspector answered with an empty parent chain");
+    co_return chain;
+}
 
+QCoro::Task<ordered_json> WidgetInspector::properties(const InspectorNode &node, QString group)
+{
+    ordered_json params = ordered_json::object();
+    params["arg"] = node.valueId.toStdString();
+    params["objectGroup"] = group.toStdString();
+    co_return co_await call(extensionName("getProperties"), std::move(params));
+}
+
+QCoro::Task<WidgetPick> WidgetInspector::pickFor(InspectorNode node, PickField field, QString group)
+{
+    const std::vector<InspectorNode> chain = co_await parentChain(node, group);
+    co_return co_await pickFromChain(chain, field, group);
+}
+
+QCoro::Task<TappedWidget> WidgetInspector::readTapped()
+{
+    QPointer<WidgetInspector> self = this;
+    const QString group = QString::fromLatin1(kPickGroup);
+    TappedWidget tapped;
+    std::optional<InspectorNode> node = co_await selectedNode(group);
+    if (!node) {
+        tapped.pick.reason = QStringLiteral("The app reported no selected widget.");
+        co_return tapped;
+    }
+    const std::vector<InspectorNode> chain = co_await parentChain(*node, group);
+    if (!self)
+        throw AbandonedError("The widget inspector went away");
+    tapped.pick = co_await pickFromChain(chain, PickField::key, group);
+    if (!self)
+        throw AbandonedError("The widget inspector went away");
+    if (!tapped.pick.usable()) {
+        // A button the app gave no usable key may still be named by its label.
+        const WidgetPick byLabel = co_await pickFromChain(chain, PickField::label, group);
+        if (byLabel.usable()) {
+            tapped.label = byLabel.label;
+            tapped.pick.keyedType = byLabel.keyedType;
+            tapped.pick.elementType = byLabel.elementType;
+        }
+        co_return tapped;
+    }
+    const int keyed = keyedIndex(chain, tapped.pick.key);
+    if (keyed >= 0) {
+        const InspectorNode &keyedNode = chain[std::size_t(keyed)];
+        if (isTextWidget(keyedNode)) {
+            tapped.text = co_await textOf(keyedNode, group);
+        } else if (tapped.pick.elementType == TevraTestElementType::textField && !keyedNode.valueId.isEmpty()) {
+            tapped.text = readEditableText(co_await properties(keyedNode, group));
+        } else if (!tapped.pick.tappedText.isEmpty()) {
+            tapped.text = tapped.pick.tappedText;
+        }
+        if (!self)
+            throw AbandonedError("The widget inspector went away");
+        if (const int list = enclosingKeyedList(chain, keyed); list >= 0) {
+            const InspectorNode &listNode = chain[std::size_t(list)];
+            tapped.listKey = listNode.key.value;
+            tapped.listType = elementTypeForWidget(listNode.runtimeType.isEmpty() ? listNode.description : listNode.runtimeType);
+        }
+    }
+    const InspectorTree tree = co_await summaryTree(group);
+    tapped.sameKeyCount = std::max(1, countKey(tree, tapped.pick.key));
+    co_return tapped;
+}
+
+QCoro::Task<WidgetPick> WidgetInspector::pickFromChain(const std::vector<InspectorNode> &chain, PickField field, QString group)
+{
     if (field == PickField::key) {
         WidgetPick pick = pickKeyFromChain(chain);
         if (pick.tappedText.isEmpty() && isTextWidget(chain.back()))

@@ -32,6 +32,20 @@ QString tappedDescription(const WidgetPick &pick);
 // The log entry of one pick: what it filled in, or why nothing.
 QString pickLogEntry(const WidgetPick &pick, PickField field);
 
+// What recording reads of a tap in the app: the key pick (or why there is
+// none), a button's label when it has no usable key, what the keyed widget
+// shows, the keyed list around it, and how often its key occurs.
+struct TappedWidget {
+    WidgetPick pick;
+    // For a button without a usable key: its label; empty otherwise.
+    QString label;
+    // A Text's string or a text field's value; none when the app did not say.
+    std::optional<QString> text;
+    QString listKey;
+    std::optional<TevraTestElementType> listType;
+    int sameKeyCount = 1;
+};
+
 // Flutter's widget inspector in the connected debug app, reached through the
 // ext.flutter.inspector.* service extensions of the UI isolate. Each call
 // fails with InspectorUnavailable when the app lacks them, with
@@ -59,6 +73,8 @@ public:
 
     // What the app has selected, for `field`.
     QCoro::Task<WidgetPick> readSelection(PickField field);
+    // Everything recording offers steps from, for what the app has selected.
+    QCoro::Task<TappedWidget> readTapped();
     // The same for a node of the browsed tree.
     QCoro::Task<WidgetPick> readNode(QString valueId, PickField field);
 
@@ -98,6 +114,9 @@ private:
     QCoro::Task<InspectorTree> summaryTree(QString group);
     QCoro::Task<std::optional<InspectorNode>> selectedNode(QString group);
     QCoro::Task<WidgetPick> pickFor(InspectorNode node, PickField field, QString group);
+    QCoro::Task<std::vector<InspectorNode>> parentChain(const InspectorNode &node, QString group);
+    QCoro::Task<WidgetPick> pickFromChain(const std::vector<InspectorNode> &chain, PickField field, QString group);
+    QCoro::Task<nlohmann::ordered_json> properties(const InspectorNode &node, QString group);
     QCoro::Task<QString> textOf(const InspectorNode &node, QString group);
     QCoro::Task<std::optional<InspectorNode>> textBelow(InspectorNode button, QString group);
     void onStreamEvent(const QString &streamId, const nlohmann::ordered_json &event);

@@ -11,5 +11,6 @@ list(APPEND TEVRA_SOURCES
   model/StoredDocument.h model/StoredDocument.cpp
   model/StepDraft.h
   model/StepForms.h model/StepForms.cpp
+  model/RecordChoices.h model/RecordChoices.cpp
   model/StepIcons.h model/StepIcons.cpp
 )

@@ -20,6 +20,12 @@ void recordRuns(TestRunner &runner, TestCaseStore &store)
     QObject::connect(&runner, &TestRunner::testCasePassed, &store, [&store](const QString &testCaseId) {
         store.setTestCaseStatus(testCaseId, TevraTestCaseStatus::success);
     });
+    // A part run leaves its steps' statuses and the test case as it was
+    // before: not running, and not passed on the strength of some steps.
+    QObject::connect(&runner, &TestRunner::runFinished, &store, [&store, &runner](const QString &testCaseId) {
+        if (!runner.scope().whole())
+            store.setTestCaseStatus(testCaseId, TevraTestCaseStatus::none);
+    });
     QObject::connect(&runner, &TestRunner::aborted, &store, &TestCaseStore::resetStatusesWithId);
 }
 

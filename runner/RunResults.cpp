@@ -1,5 +1,6 @@
 #include "runner/RunResults.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "model/DisplayText.h"
@@ -20,10 +21,18 @@ QString stepName(const TestStep &step)
 
 RunResults::RunResults(TestRunner &runner, Clock &clock) : m_clock(clock)
 {
-    connect(&runner, &TestRunner::runStarted, this, [this](const TestCase &testCase) {
+    connect(&runner, &TestRunner::runStarted, this, [this](const TestCase &testCase, const RunScope &scope) {
         CaseRun run;
         run.started = QDateTime::currentDateTimeUtc();
         run.startedAt = m_clock.now();
+        // A part run keeps what the steps outside it did last.
+        if (const auto earlier = m_runs.constFind(testCase.testCaseId()); !scope.whole() && earlier != m_runs.cend()) {
+            run.steps = earlier->steps;
+            const QList<TestStep> &steps = testCase.steps();
+            const qsizetype end = scope.last ? std::min<qsizetype>(*scope.last + 1, steps.size()) : steps.size();
+            for (qsizetype i = scope.first; i < end; ++i)
+                run.steps.remove(steps[i].stepId());
+        }
         m_runs.insert(testCase.testCaseId(), std::move(run));
         Q_EMIT changed(testCase.testCaseId());
     });

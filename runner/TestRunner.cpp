@@ -204,13 +204,13 @@ TestRunner::TestRunner(VmServiceSession &session, LogStore &logs, RunProgress &p
 
 TestRunner::~TestRunner() = default;
 
-void TestRunner::run(TestCase testCase)
+void TestRunner::run(TestCase testCase, RunScope scope)
 {
     startDetached([](QCoro::Task<Outcome> run) -> QCoro::Task<> { co_await std::move(run); }(
-        runTestCase(std::move(testCase))));
+        runTestCase(std::move(testCase), scope)));
 }
 
-QCoro::Task<TestRunner::Outcome> TestRunner::runTestCase(TestCase testCase)
+QCoro::Task<TestRunner::Outcome> TestRunner::runTestCase(TestCase testCase, RunScope scope)
 {
     QPointer<TestRunner> self(this);
     while (m_state != RunState::idle) {
@@ -218,7 +218,7 @@ QCoro::Task<TestRunner::Outcome> TestRunner::runTestCase(TestCase testCase)
         if (!self)
             co_return Outcome::aborted;
     }
-    if (!startRun(testCase))
+    if (!startRun(testCase, scope))
         co_return Outcome::noSteps;
     if (!self)
         co_return Outcome::aborted;
@@ -228,10 +228,29 @@ QCoro::Task<TestRunner::Outcome> TestRunner::runTestCase(TestCase testCase)
     co_return co_await finishRun(testCase, std::move(ending));
 }
 
-bool TestRunner::startRun(const TestCase &testCase)
+bool TestRunner::startRun(const TestCase &testCase, const RunScope &scope)
 {
-    m_logs.addEntry(testEntry(
-        QStringLiteral("Starting Test Case: %1 (ID: %2)").arg(testCase.title(), testCase.testCaseId())));
+    m_scope = scope;
+    m_scope.first = std::max(0, scope.first);
+    const int total = int(testCase.steps().size());
+    if (!m_scope.whole() && (m_scope.first >= total || (m_scope.last && *m_scope.last < m_scope.first))) {
+        // A step that has gone since the caller looked.
+        m_logs.addEntry(errorEntry(QStringLiteral("Test Case \"%1\" has no step %2 to run.")
+                                       .arg(testCase.title())
+                                       .arg(m_scope.first + 1)));
+        Q_EMIT runFinished(testCase.testCaseId(), Outcome::noSteps);
+        return false;
+    }
+    if (m_scope.whole()) {
+        m_logs.addEntry(testEntry(
+            QStringLiteral("Starting Test Case: %1 (ID: %2)").arg(testCase.title(), testCase.testCaseId())));
+    } else {
+        const int last = std::min(m_scope.last.value_or(total - 1), total - 1);
+        m_logs.addEntry(testEntry(QStringLiteral("Starting steps %1 to %2 of Test Case: %3 (ID: %4)")
+                                      .arg(m_scope.first + 1)
+                                      .arg(last + 1)
+                                      .arg(testCase.title(), testCase.testCaseId())));
+    }
     if (testCase.steps().isEmpty()) {
         m_logs.addEntry(errorEntry(QStringLiteral("Test Case has no steps. Aborting.")));
         Q_EMIT runFinished(testCase.testCaseId(), Outcome::noSteps);
@@ -244,7 +263,7 @@ bool TestRunner::startRun(const TestCase &testCase)
         m_screenshots->runStarted();
     setState(RunState::running);
     m_progress.set(0);
-    Q_EMIT runStarted(testCase);
+    Q_EMIT runStarted(testCase, m_scope);
     return true;
 }
 
@@ -256,9 +275,12 @@ QCoro::Task<TestRunner::Ending> TestRunner::runSteps(TestCase testCase)
     const QString id = testCase.testCaseId();
     const QList<TestStep> &steps = testCase.steps();
     const int total = int(steps.size());
+    const int end = m_scope.last ? std::min(*m_scope.last + 1, total) : total;
+    const bool whole = m_scope.whole();
     Ending ending;
+    ending.position = m_scope.first;
     try {
-        for (; ending.position < total; ++ending.position) {
+        for (; ending.position < end; ++ending.position) {
             const TestStep &step = steps[ending.position];
             throwIfAbortRequested();
             if (!step.enabled()) {
@@ -270,7 +292,7 @@ QCoro::Task<TestRunner::Ending> TestRunner::runSteps(TestCase testCase)
                 continue;
             }
             // Left from an earlier run whose results were not reset.
-            if (step.status() == TevraTestStepStatus::success)
+            if (whole && step.status() == TevraTestStepStatus::success)
                 continue;
             std::optional<StepFailure> failure = co_await runStep(id, step, ending.position, total, ending.took);
             if (!self)
@@ -281,15 +303,16 @@ QCoro::Task<TestRunner::Ending> TestRunner::runSteps(TestCase testCase)
                 ending.stepFailure = std::move(failure);
                 co_return ending;
             }
-            if (ending.position == total - 1) {
+            if (ending.position == end - 1) {
                 m_progress.set(total);
-                co_await abortableWait(kAfterLastStep);
+                co_await pause(kAfterLastStep);
                 if (!self)
                     co_return ending;
                 throwIfAbortRequested();
-                Q_EMIT testCasePassed(id);
+                if (whole)
+                    Q_EMIT testCasePassed(id);
             }
-            co_await abortableWait(kAfterStep);
+            co_await pause(kAfterStep);
             if (!self)
                 co_return ending;
         }
@@ -312,7 +335,7 @@ QCoro::Task<std::optional<StepFailure>> TestRunner::runStep(QString testCaseId, 
     const int number = position + 1;
     m_progress.set(position);
     Q_EMIT stepStarted(testCaseId, step.stepId());
-    co_await abortableWait(kBeforeStep);
+    co_await pause(kBeforeStep);
     if (!self)
         co_return std::nullopt;
     throwIfAbortRequested();
@@ -384,7 +407,7 @@ QCoro::Task<TestRunner::Outcome> TestRunner::finishRun(const TestCase &testCase,
         if (path)
             Q_EMIT stepScreenshotTaken(id, step.stepId(), *path);
     }
-    if (outcome == Outcome::passed) {
+    if (outcome == Outcome::passed && m_scope.paced) {
         co_await m_clock.sleep(kBeforeSuccessFlag);
         if (!self)
             co_return outcome;
@@ -455,6 +478,14 @@ QCoro::Task<std::optional<ordered_json>> TestRunner::sendWithinLimit(ordered_jso
     if (failure)
         std::rethrow_exception(failure);
     co_return result;
+}
+
+QCoro::Task<> TestRunner::pause(Clock::Duration duration)
+{
+    if (m_scope.paced)
+        co_await abortableWait(duration);
+    else
+        throwIfAbortRequested();
 }
 
 QCoro::Task<> TestRunner::abortableWait(Clock::Duration duration)

@@ -34,6 +34,22 @@ struct StepFailure {
     QString text;
 };
 
+// Which steps of a test case a run takes, and how it paces them.
+struct RunScope {
+    // The position of the first step run.
+    int first = 0;
+    // The position of the last step run; none runs to the end.
+    std::optional<int> last;
+    // With the pauses of a full run before and after each step. A step the
+    // user has just recorded runs without them: they have already waited.
+    bool paced = true;
+
+    // Every step, as "Run Steps" runs them.
+    bool whole() const { return first <= 0 && !last; }
+    static RunScope oneStep(int position, bool paced = true) { return {position, position, paced}; }
+    static RunScope fromStep(int position) { return {position, std::nullopt, true}; }
+};
+
 // Runs a test case it is handed against the connected target app, one
 // enabled step after another: pauses, sends the step's command (or waits
 // itself for a Wait step) and reports the outcome. The first failing step
@@ -57,15 +73,16 @@ public:
     bool isRunning() const { return m_state == RunState::running || m_state == RunState::reporting; }
 
     // Starts a run of `testCase` without waiting for it.
-    void run(TestCase testCase);
+    void run(TestCase testCase, RunScope scope = {});
     // The same run for callers that wait for its end; completes with how it
     // ended (aborted as well when the runner went away meanwhile), and fails
-    // only when reporting a failed step failed itself. Steps the handed test
-    // case already marks as passed are passed over. A run asked for while an
+    // only when reporting a failed step failed itself. A whole run passes
+    // over the steps the handed test case already marks as passed; a part
+    // run runs every enabled step of its scope. A run asked for while an
     // earlier one is still winding down (after Abort, its command may still
     // be in flight) starts once that one has ended, so two runs never send
     // commands side by side.
-    QCoro::Task<Outcome> runTestCase(TestCase testCase);
+    QCoro::Task<Outcome> runTestCase(TestCase testCase, RunScope scope = {});
     // "Abort": reports the run aborted and the steps stopped at once; the
     // run itself ends at its next check point.
     void abort();
@@ -76,10 +93,14 @@ public:
     void setCommandTimeout(std::optional<Clock::Duration> limit) { m_commandTimeout = limit; }
     std::optional<Clock::Duration> commandTimeout() const { return m_commandTimeout; }
 
+    // The scope of the run in progress (or of the latest one), as it stands
+    // while the run's signals are delivered.
+    const RunScope &scope() const { return m_scope; }
+
 Q_SIGNALS:
     void isRunningChanged();
     // A run with steps has started (isRunning has just turned true).
-    void runStarted(const tevra::TestCase &testCase);
+    void runStarted(const tevra::TestCase &testCase, const tevra::RunScope &scope);
     // The steps of the run, by id: marked running (before the pause that
     // precedes it), skipped as disabled, passed or failed with the time its
     // command (or wait) took, the failure with the text the log gives it.
@@ -92,7 +113,7 @@ Q_SIGNALS:
     // PNG file. Comes after stepFailed and before runFinished, or not at all
     // (no screenshot taker, the connection lost, the app gave none).
     void stepScreenshotTaken(const QString &testCaseId, const QString &stepId, const QString &path);
-    // Every step passed (a moment after the last one did).
+    // Every step of a whole run passed (a moment after the last one did).
     void testCasePassed(const QString &testCaseId);
     // Abort was pressed while the run went on: its statuses no longer hold.
     void aborted(const QString &testCaseId);
@@ -135,8 +156,10 @@ private:
     };
 
     // Logs the start; false when the test case has no steps to run.
-    bool startRun(const TestCase &testCase);
+    bool startRun(const TestCase &testCase, const RunScope &scope);
     QCoro::Task<Ending> runSteps(TestCase testCase);
+    // A pause of a paced run; none in an unpaced one.
+    QCoro::Task<> pause(Clock::Duration duration);
     QCoro::Task<std::optional<StepFailure>> runStep(QString testCaseId, TestStep step, int position, int total,
                                                      Clock::Duration &took);
     QCoro::Task<Outcome> finishRun(const TestCase &testCase, Ending ending);
@@ -163,6 +186,7 @@ private:
     bool m_connectionLost = false;
     QString m_runTestCaseId;
     QString m_runTitle;
+    RunScope m_scope;
     std::optional<Clock::Duration> m_commandTimeout;
 };
 

@@ -8,5 +8,6 @@ list(APPEND TEVRA_SOURCES
   runner/RunResults.h runner/RunResults.cpp
   runner/ScreenshotFolder.h runner/ScreenshotFolder.cpp
   runner/SuiteRun.h runner/SuiteRun.cpp
+  runner/StepRecorder.h runner/StepRecorder.cpp
   runner/TestRunner.h runner/TestRunner.cpp
 )

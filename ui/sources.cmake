@@ -35,6 +35,8 @@ list(APPEND TEVRA_SOURCES
   ui/testcases/TestCaseListScreen.h ui/testcases/TestCaseListScreen.cpp
   ui/testcases/TestCaseTransfer.h ui/testcases/TestCaseTransfer.cpp
   ui/testcases/TestProgress.h ui/testcases/TestProgress.cpp
+  ui/details/RecordChoiceList.h ui/details/RecordChoiceList.cpp
+  ui/details/RecordingPanel.h ui/details/RecordingPanel.cpp
   ui/details/StepEditor.h ui/details/StepEditor.cpp
   ui/details/StepFieldPicker.h ui/details/StepFieldPicker.cpp
   ui/details/StepFormFields.h ui/details/StepFormFields.cpp
@@ -102,6 +104,7 @@ list(APPEND TEVRA_QML_FILES
   ui/details/BrowseWidgetsDialog.qml
   ui/details/PickButtons.qml
   ui/details/PickFromAppSheet.qml
+  ui/details/RecordingPanelView.qml
   ui/details/StepEditorDialog.qml
   ui/details/StepRow.qml
   ui/details/TestCaseDetailsPage.qml

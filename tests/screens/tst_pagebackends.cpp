@@ -7,6 +7,7 @@
 #include "runner/RunResults.h"
 #include "store/TestCaseListModel.h"
 #include "ui/sheets/RunReportSheets.h"
+#include "runner/StepRecorder.h"
 #include "runner/TestRunner.h"
 #include "store/StoreFixture.h"
 #include "ui/controls/AnimationRuntime.h"
@@ -45,7 +46,8 @@ struct Fixture : StoreFixture {
                 context->logStore(),
                 context->runResults(),
                 context->runReportSheets(),
-                context->suiteRun()};
+                context->suiteRun(),
+                context->stepRecorder()};
     }
 
     // A selected test case "Steps" with `count` Tap steps keyed k0, k1, ...
@@ -262,7 +264,7 @@ private Q_SLOTS:
 
         TestRunner &runner = f.context->testRunner();
         QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
-        Q_EMIT runner.runStarted(testCase);
+        Q_EMIT runner.runStarted(testCase, RunScope{});
         Q_EMIT runner.stepStarted(id, stepId(0));
         Q_EMIT runner.stepPassed(id, stepId(0), std::chrono::milliseconds(millis));
         Q_EMIT runner.stepStarted(id, stepId(1));

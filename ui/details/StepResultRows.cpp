@@ -35,11 +35,11 @@ StepResultRows::StepResultRows(StepListModel &steps, TestCaseStore &store, RunRe
     connect(&m_results, &RunResults::changed, this, [this](const QString &testCaseId) {
         if (testCaseId != selectedId() || rowCount() == 0)
             return;
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {ResultTextRole, HasScreenshotRole});
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {ResultTextRole, HasScreenshotRole, FailureTextRole});
     });
     connect(&m_store, &TestCaseStore::selectedTestCaseChanged, this, [this] {
         if (rowCount() > 0)
-            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {ResultTextRole, HasScreenshotRole});
+            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {ResultTextRole, HasScreenshotRole, FailureTextRole});
     });
 }
 
@@ -51,16 +51,18 @@ QString StepResultRows::selectedId() const
 
 QVariant StepResultRows::data(const QModelIndex &index, int role) const
 {
-    if (role != ResultTextRole && role != HasScreenshotRole)
+    if (role != ResultTextRole && role != HasScreenshotRole && role != FailureTextRole)
         return QIdentityProxyModel::data(index, role);
     // Results the user has cleared (Dismiss, Done) no longer show.
     const QString status = QIdentityProxyModel::data(index, StepListModel::StatusRole).toString();
     if (status != QLatin1StringView("success") && status != QLatin1StringView("error"))
-        return role == ResultTextRole ? QVariant(QString()) : QVariant(false);
+        return role == HasScreenshotRole ? QVariant(false) : QVariant(QString());
     const QString stepId = QIdentityProxyModel::data(index, StepListModel::StepIdRole).toString();
     if (role == ResultTextRole)
         return stepResultText(m_results, selectedId(), stepId);
     const auto outcome = m_results.step(selectedId(), stepId);
+    if (role == FailureTextRole)
+        return outcome && outcome->kind == StepResult::Kind::failed ? outcome->failure : QString();
     return outcome && !outcome->screenshot.isEmpty();
 }
 
@@ -69,6 +71,7 @@ QHash<int, QByteArray> StepResultRows::roleNames() const
     QHash<int, QByteArray> names = QIdentityProxyModel::roleNames();
     names.insert(ResultTextRole, "resultText");
     names.insert(HasScreenshotRole, "hasScreenshot");
+    names.insert(FailureTextRole, "failureText");
     return names;
 }
 

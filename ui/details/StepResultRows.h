@@ -15,7 +15,7 @@ class TestCaseStore;
 QString stepResultText(const RunResults &results, const QString &testCaseId, const QString &stepId);
 
 // The selected test case's steps with what their latest run did: the rows
-// of StepListModel plus `resultText` and `hasScreenshot`, shown while the
+// of StepListModel plus `resultText`, `hasScreenshot` and `failureText`, shown while the
 // step's status still holds its result.
 class StepResultRows : public QIdentityProxyModel {
     Q_OBJECT
@@ -23,6 +23,8 @@ public:
     enum Role {
         ResultTextRole = Qt::UserRole + 100,
         HasScreenshotRole,
+        // Why the step failed, as the log gives it; empty unless it failed.
+        FailureTextRole,
     };
 
     StepResultRows(StepListModel &steps, TestCaseStore &store, RunResults &results);

@@ -29,6 +29,10 @@ Item {
     // "Passed · 0.42 s" after a run; empty before.
     required property string resultText
     required property bool hasScreenshot
+    // Why the step failed in its latest run; empty unless it failed.
+    required property string failureText
+    // A run may start from the row's menu.
+    property bool runnable: false
     property real pitch: height
     property bool staggered: true
     // Whether the status icon may turn: the window is shown.
@@ -38,6 +42,8 @@ Item {
     signal screenshotRequested()
     signal duplicateRequested()
     signal toggleRequested()
+    signal runRequested()
+    signal runFromHereRequested()
     // The keyboard's reorder: one place up (-1) or down (1).
     signal shiftRequested(int by)
     // The dragged row was let go, its top at `rowTop` in the list.
@@ -67,6 +73,7 @@ Item {
     Accessible.description: actionLabel + " " + elementTypeLabel + " " + criteriaLabel
                             + (showsDetail ? " " + detailText : "")
                             + (stepEnabled ? "" : ", disabled")
+                            + (failureText.length > 0 ? ", " + failureText : "")
 
     Rectangle {
         id: card
@@ -138,14 +145,35 @@ Item {
                 tint: row.ink
                 onClicked: row.screenshotRequested()
             }
-            Label {
-                objectName: "stepResult"
+            ColumnLayout {
+                spacing: 0
                 visible: row.resultText.length > 0
-                text: row.resultText
-                color: row.ink
-                font.pixelSize: 14
-                Accessible.role: Accessible.StaticText
-                Accessible.name: row.rowName + " result: " + text
+                Layout.maximumWidth: 320
+                Label {
+                    objectName: "stepResult"
+                    Layout.alignment: Qt.AlignRight
+                    text: row.resultText
+                    color: row.ink
+                    font.pixelSize: 14
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: row.rowName + " result: " + text
+                }
+                Label {
+                    objectName: "stepFailure"
+                    Layout.maximumWidth: 320
+                    Layout.alignment: Qt.AlignRight
+                    visible: row.failureText.length > 0
+                    text: row.failureText
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    color: row.ink
+                    font.pixelSize: 12
+                    ToolTip.visible: failureHover.hovered && truncated
+                    ToolTip.text: row.failureText
+                    HoverHandler { id: failureHover }
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: row.rowName + " failure: " + text
+                }
             }
             Label {
                 id: statusIcon
@@ -214,6 +242,18 @@ Item {
     Menu {
         id: menu
         objectName: "stepMenu"
+        MenuEntry {
+            glyph: "play_arrow"
+            text: "Run This Step"
+            enabled: row.runnable
+            onTriggered: row.runRequested()
+        }
+        MenuEntry {
+            glyph: "fast_forward"
+            text: "Run From Here"
+            enabled: row.runnable
+            onTriggered: row.runFromHereRequested()
+        }
         MenuEntry {
             glyph: "content_copy"
             text: "Duplicate"

@@ -35,9 +35,18 @@ int reorderDropPosition(int from, double rowTop, double pitch, int count)
 }
 
 TestCaseDetails::TestCaseDetails(Parts parts)
-    : m_parts(parts), m_rows(new StepResultRows(*parts.store.stepModel(), parts.store, parts.results))
+    : m_parts(parts), m_rows(new StepResultRows(*parts.store.stepModel(), parts.store, parts.results)),
+      m_recording(new RecordingPanel({.recorder = parts.recorder,
+                                      .store = parts.store,
+                                      .runner = parts.runner,
+                                      .suite = parts.suite,
+                                      .picking = parts.picking,
+                                      .connectivity = parts.connectivity,
+                                      .navigator = parts.navigator},
+                                     this))
 {
     m_rows->setParent(this);
+    connect(m_recording, &RecordingPanel::changed, this, &TestCaseDetails::changed);
     connect(&m_parts.results, &RunResults::changed, this, &TestCaseDetails::changed);
     connect(&m_parts.suite, &SuiteRun::runningChanged, this, &TestCaseDetails::changed);
     connect(&m_parts.store, &TestCaseStore::selectedTestCaseChanged, this, &TestCaseDetails::selectionChanged);
@@ -76,12 +85,19 @@ bool TestCaseDetails::isRunning() const
 
 bool TestCaseDetails::canAddStep() const
 {
-    return !isRunning() && m_parts.store.hasSelection() && m_parts.store.selectedHasRoomForStep();
+    return !isRunning() && m_parts.store.hasSelection() && m_parts.store.selectedHasRoomForStep()
+        && !m_recording->recording();
 }
 
 bool TestCaseDetails::canRunSteps() const
 {
-    return !isRunning() && stepCount() > 0 && m_parts.connectivity.isConnected() && !m_parts.suite.isRunning();
+    return !isRunning() && stepCount() > 0 && m_parts.connectivity.isConnected() && !m_parts.suite.isRunning()
+        && !m_recording->recording();
+}
+
+bool TestCaseDetails::canAbort() const
+{
+    return isRunning() && !m_parts.runner.scope().whole() && !m_parts.suite.isRunning();
 }
 
 bool TestCaseDetails::animationsPlaying() const
@@ -106,6 +122,26 @@ void TestCaseDetails::runSteps()
         return;
     if (const TestCase *selected = m_parts.store.selectedTestCase())
         m_parts.runner.run(*selected);
+}
+
+void TestCaseDetails::runStep(const QString &stepId)
+{
+    const int index = indexOfStep(stepId);
+    if (index >= 0 && canRunSteps())
+        m_parts.runner.run(*m_parts.store.selectedTestCase(), RunScope::oneStep(index));
+}
+
+void TestCaseDetails::runFromStep(const QString &stepId)
+{
+    const int index = indexOfStep(stepId);
+    if (index >= 0 && canRunSteps())
+        m_parts.runner.run(*m_parts.store.selectedTestCase(), RunScope::fromStep(index));
+}
+
+void TestCaseDetails::abortRun()
+{
+    if (canAbort())
+        m_parts.runner.abort();
 }
 
 void TestCaseDetails::backToTestCases()

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "store/StepListModel.h"
+#include "ui/details/RecordingPanel.h"
 #include "ui/details/StepResultRows.h"
 
 namespace tevra {
@@ -12,6 +13,7 @@ namespace tevra {
 class LogStore;
 class RunReportSheets;
 class RunResults;
+class StepRecorder;
 class SuiteRun;
 class WidgetInspector;
 class WidgetPicking;
@@ -48,6 +50,11 @@ class TestCaseDetails : public QObject {
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
     Q_PROPERTY(bool canAddStep READ canAddStep NOTIFY changed)
     Q_PROPERTY(bool canRunSteps READ canRunSteps NOTIFY changed)
+    // A part run ("Run This Step", "Run From Here", a recorded step) is in
+    // progress: the page offers its Abort, as no sheet covers the page.
+    Q_PROPERTY(bool canAbort READ canAbort NOTIFY changed)
+    // Recording steps by using the app.
+    Q_PROPERTY(tevra::RecordingPanel *recording READ recording CONSTANT)
     // Whether anyone can see the page's turning icons: the window is shown.
     Q_PROPERTY(bool animationsPlaying READ animationsPlaying NOTIFY animationsPlayingChanged)
 public:
@@ -70,6 +77,7 @@ public:
         RunReportSheets &reports;
         // A run of every test case keeps the page from starting one.
         SuiteRun &suite;
+        StepRecorder &recorder;
     };
     explicit TestCaseDetails(Parts parts);
     static TestCaseDetails *create(QQmlEngine *engine, QJSEngine *);
@@ -83,14 +91,22 @@ public:
     bool isRunning() const;
     // No run in progress and room for another step.
     bool canAddStep() const;
-    // No run in progress, at least one step, and a connected target.
+    // No run in progress, at least one step, a connected target, and not
+    // recording.
     bool canRunSteps() const;
+    bool canAbort() const;
+    RecordingPanel *recording() const { return m_recording; }
     bool animationsPlaying() const;
 
     // "Add Test Step" and "Create First Test Step".
     Q_INVOKABLE void addStep();
     // "Run Steps": starts the run without waiting for it.
     Q_INVOKABLE void runSteps();
+    // A row's "Run This Step" and "Run From Here" (to the end).
+    Q_INVOKABLE void runStep(const QString &stepId);
+    Q_INVOKABLE void runFromStep(const QString &stepId);
+    // The page's "Abort" of a part run.
+    Q_INVOKABLE void abortRun();
     // "Back to My Test Cases": the list, with the selection kept.
     Q_INVOKABLE void backToTestCases();
 
@@ -125,6 +141,7 @@ private:
 
     Parts m_parts;
     StepResultRows *m_rows = nullptr;
+    RecordingPanel *m_recording = nullptr;
 };
 
 } // namespace tevra

@@ -120,12 +120,32 @@ Rectangle {
                 onClicked: TestCaseDetails.addStep()
             }
             AppButton {
+                visible: TestCaseDetails.canAbort
+                text: "Abort"
+                glyph: "stop"
+                fill: Theme.failed
+                onClicked: TestCaseDetails.abortRun()
+            }
+            AppButton {
+                visible: !TestCaseDetails.recording.recording
+                text: "Record"
+                glyph: "fiber_manual_record"
+                outlined: true
+                enabled: TestCaseDetails.recording.canRecord
+                onClicked: TestCaseDetails.recording.record()
+            }
+            AppButton {
                 text: "Run Steps"
                 glyph: "play_arrow"
                 enabled: TestCaseDetails.canRunSteps
                 onClicked: TestCaseDetails.runSteps()
             }
         }
+
+        RowLayout {
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        spacing: 16
 
         Rectangle {
             Layout.fillWidth: true
@@ -181,8 +201,19 @@ Rectangle {
                     onToggleRequested: TestCaseDetails.toggleStepEnabled(stepId)
                     onShiftRequested: (by) => TestCaseDetails.shiftStep(stepId, by)
                     onDropped: (rowTop) => TestCaseDetails.dropStep(stepId, rowTop, pitch)
+                    onRunRequested: TestCaseDetails.runStep(stepId)
+                    onRunFromHereRequested: TestCaseDetails.runFromStep(stepId)
+                    runnable: TestCaseDetails.canRunSteps
                 }
             }
+        }
+
+        RecordingPanelView {
+            visible: TestCaseDetails.recording.recording
+            recording: TestCaseDetails.recording
+            Layout.preferredWidth: 380
+            Layout.fillHeight: true
+        }
         }
     }
 

@@ -42,8 +42,11 @@ void ReportSheets::followRunner()
 {
     TestRunner &runner = m_parts.runner;
     QPointer<TestRunner> guarded(&runner);
-    connect(&runner, &TestRunner::runStarted, this, [this, guarded](const TestCase &testCase) {
-        if (m_parts.suite.isRunning())
+    // A part run (a step just recorded, "Run This Step", "Run From Here")
+    // shows itself in the step rows and the details page's Abort, not in
+    // sheets over the page.
+    connect(&runner, &TestRunner::runStarted, this, [this, guarded](const TestCase &testCase, const RunScope &scope) {
+        if (m_parts.suite.isRunning() || !scope.whole())
             return;
         m_runningStepIds.clear();
         m_runningStep = 0;
@@ -62,8 +65,8 @@ void ReportSheets::followRunner()
         if (const qsizetype at = m_runningStepIds.indexOf(stepId, m_runningStep); at >= 0)
             m_runningStep = int(at);
     });
-    connect(&runner, &TestRunner::stepFailed, this, [this](const QString &, const QString &, const StepFailure &failure) {
-        if (m_parts.suite.isRunning())
+    connect(&runner, &TestRunner::stepFailed, this, [this, guarded](const QString &, const QString &, const StepFailure &failure) {
+        if (m_parts.suite.isRunning() || !guarded || !guarded->scope().whole())
             return;
         m_failure = Failure{m_runningStep + 1, failure.text, QString()};
     });
@@ -72,7 +75,7 @@ void ReportSheets::followRunner()
             m_failure->screenshot = path;
     });
     connect(&runner, &TestRunner::runFinished, this, [this](const QString &testCaseId, TestRunner::Outcome outcome) {
-        if (outcome == TestRunner::Outcome::passed && !m_parts.suite.isRunning()) {
+        if (outcome == TestRunner::Outcome::passed && !m_parts.suite.isRunning() && m_parts.runner.scope().whole()) {
             const auto took = m_parts.results.runTime(testCaseId);
             m_parts.runSucceeded.setRunTimeText(
                 took ? QStringLiteral("Run time: %1 s").arg(QString::number(double(took->count()) / 1000.0, 'f', 2))
