@@ -43,11 +43,15 @@ struct RunScope {
     // With the pauses of a full run before and after each step. A step the
     // user has just recorded runs without them: they have already waited.
     bool paced = true;
+    // Asked for as a part of the test case ("Run This Step", "Run From
+    // Here", a step just recorded), even when it reaches from the first
+    // step to the last.
+    bool part = false;
 
     // Every step, as "Run Steps" runs them.
-    bool whole() const { return first <= 0 && !last; }
-    static RunScope oneStep(int position, bool paced = true) { return {position, position, paced}; }
-    static RunScope fromStep(int position) { return {position, std::nullopt, true}; }
+    bool whole() const { return !part; }
+    static RunScope oneStep(int position, bool paced = true) { return {position, position, paced, true}; }
+    static RunScope fromStep(int position) { return {position, std::nullopt, true, true}; }
 };
 
 // Runs a test case it is handed against the connected target app, one

@@ -463,6 +463,148 @@ def browse_widgets(journey):
     app.quit()
 
 
+# Where the demo screens draw what the recording journeys tap (widget_tree.json).
+EMAIL_FIELD = (16, 120, 368, 48)
+INCREMENT_BUTTON = (132, 64, 120, 40)
+COUNTER_TEXT = (16, 64, 100, 32)
+# The screen "Log in" opens once an e-mail is entered.
+GREETING_TEXT = (16, 16, 368, 40)
+ORDER_2 = (16, 172, 368, 50)
+
+
+def click_in_demo(journey, rect):
+    x, y, w, h = rect
+    window = demo_window(journey)
+    journey.display.click_at(window[0] + x + w // 2, window[1] + y + h // 2)
+
+
+def start_recording(journey, title):
+    """Connected to the demo target, a new test case open and recording;
+    returns the app."""
+    app = journey.start_app()
+    reach_list(app)
+    connect_auto(journey, app)
+    app.click("Test Cases", "push button")
+    add_test_case(app, title)
+    app.click(title)
+    app.find("No Test Steps Available")
+    app.click("Record", "push button")
+    app.find("Recording", "panel")
+    app.find("Tap a widget in your app.", timeout=WAIT * 2)
+    return app
+
+
+def record_tap(journey, app, rect, chosen):
+    """A real click in the demo's window while recording; waits for the
+    panel to offer steps with `chosen` checked."""
+    click_in_demo(journey, rect)
+    wait_for(lambda: any(node.checked for node in app.find_all(chosen, "radio button")),
+             f"the panel to offer steps with {chosen!r} chosen")
+
+
+def choose_recorded(app, name):
+    app.click(name, "radio button")
+    wait_for(lambda: app.find(name, "radio button").checked, f"{name!r} to be chosen")
+
+
+def record_across_screens(journey):
+    """A four-step test recorded with clicks in the demo app and one typed
+    text, across its two screens; it then passes as a normal run."""
+    app = start_recording(journey, "Recorded login")
+
+    record_tap(journey, app, EMAIL_FIELD, "Enter Input")
+    check([n.name for n in app.find_all(role="radio button")] == ["Tap", "Enter Input", "Clear Input", "Verify Is Visible", "Drag & Drop to..."],
+          f"an empty text field's offer: {[n.name for n in app.find_all(role='radio button')]}")
+    app.find("Key: email_field")
+    fill_field(app, "Text to Enter", "a@b.c")
+    app.click("Add & Run", "push button")
+    wait_status(app, 1, "Passed", timeout=WAIT * 3)
+    app.find(match=lambda n: n.name.startswith("Step 1 passed in "), timeout=WAIT * 2)
+
+    # Enter on the panel is "Add & Run": the demo goes to its second screen.
+    record_tap(journey, app, LOG_IN_BUTTON, "Tap")
+    app.find("Key: login_button")
+    app.focus_window()
+    app.display.key("Return")
+    wait_status(app, 2, "Passed", timeout=WAIT * 3)
+
+    record_tap(journey, app, GREETING_TEXT, "Verify Has Content")
+    wait_for(lambda: field_text(app, "Expected Content") == "Welcome, a@b.c", "the greeting's text prefilled")
+    journey.display.screenshot(os.path.join(journey.out, "record_across_screens-panel.png"))
+    app.click("Add & Run", "push button")
+    wait_status(app, 3, "Passed", timeout=WAIT * 3)
+
+    record_tap(journey, app, ORDER_2, "Tap")
+    choose_recorded(app, "Scroll Until Visible")
+    app.click("Add & Run", "push button")
+    wait_status(app, 4, "Passed", timeout=WAIT * 3)
+
+    app.click("Stop Recording", "push button")
+    app.gone("Stop Recording")
+    app.find("Record", "push button")
+    texts = row_texts(app)
+    for number, words in enumerate((("Enter Input", "email_field"), ("Tap", "login_button"),
+                                    ("Verify", "greeting_text"), ("Scroll", "Until Visible"))):
+        check(all(word in (texts[number] or "") for word in words), f"step {number + 1} reads {texts[number]!r}")
+
+    # From a fresh start of the demo app, the recorded test passes.
+    app.click("Settings", "push button")
+    app.click("Disconnect & Stop App")
+    app.find("No connection", timeout=WAIT * 2)
+    wait_for(lambda: not journey.processes_of(journey.demo_target), "the demo target to end")
+    app.click("Auto Connect")
+    choose_folder(app, os.path.join(journey.scratch, "project"))
+    app.find("Connected", timeout=WAIT * 2)
+    no_sheet(app)
+    app.click("Test Cases", "push button")
+    app.click("Recorded login")
+    app.click("Run Steps")
+    for number in range(1, 5):
+        wait_status(app, number, "Passed", timeout=WAIT * 3)
+    app.find("Done", timeout=WAIT * 2)
+    app.click("Done")
+    app.quit()
+
+
+def undo_and_run_from_here(journey):
+    """Add without running, Ctrl+Z, then a step row's "Run From Here" and
+    "Run This Step" with live statuses and no sheet over the page."""
+    app = start_recording(journey, "Counting")
+
+    record_tap(journey, app, TITLE_TEXT, "Verify Has Content")
+    wait_for(lambda: field_text(app, "Expected Content") == "Demo Shop", "the title's text prefilled")
+    app.click("Add", "push button")
+    wait_for(lambda: step_status(app, 1) == "Not run", "the first recorded step's row")
+
+    record_tap(journey, app, INCREMENT_BUTTON, "Tap")
+    app.click("Add & Run", "push button")
+    wait_status(app, 2, "Passed", timeout=WAIT * 3)
+
+    record_tap(journey, app, COUNTER_TEXT, "Verify Has Content")
+    wait_for(lambda: field_text(app, "Expected Content") == "1", "the counter's text prefilled")
+    app.click("Add", "push button")
+    wait_for(lambda: len(step_rows(app)) == 3, "a third row")
+    app.focus_window()
+    app.display.key("ctrl+z")
+    wait_for(lambda: len(step_rows(app)) == 2, "Undo to remove the step recorded last")
+    app.click("Stop Recording", "push button")
+    app.gone("Stop Recording")
+
+    app.right_click("Step 1")
+    app.click("Run From Here", match=lambda node: node.role in ("menu item", "push button"))
+    wait_status(app, 1, "Passed", timeout=WAIT * 3)
+    wait_status(app, 2, "Passed", timeout=WAIT * 3)
+    never(lambda: app.has("Done"), "a part run opened the success sheet", seconds=2)
+
+    app.right_click("Step 1")
+    app.click("Run This Step", match=lambda node: node.role in ("menu item", "push button"))
+    wait_status(app, 1, "Running", timeout=WAIT * 2)
+    wait_status(app, 1, "Passed", timeout=WAIT * 3)
+    check(step_status(app, 2) == "Passed", "running step 1 alone changed step 2's status")
+    journey.display.screenshot(os.path.join(journey.out, "undo_and_run_from_here.png"))
+    app.quit()
+
+
 def fail_and_logs(journey):
     app = journey.start_app()
     reach_list(app)
@@ -810,6 +952,8 @@ JOURNEYS = {
     "pick_from_app": pick_from_app,
     "browse_widgets": browse_widgets,
     "run_all_report": run_all_report,
+    "record_across_screens": record_across_screens,
+    "undo_and_run_from_here": undo_and_run_from_here,
 }
 
 

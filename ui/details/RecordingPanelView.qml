@@ -29,7 +29,7 @@ Rectangle {
         onActivated: panel.recording.addAndRun()
     }
     Shortcut {
-        sequence: StandardKey.Undo
+        sequences: [StandardKey.Undo]
         enabled: panel.visible && panel.recording.canUndo
         onActivated: panel.recording.undo()
     }

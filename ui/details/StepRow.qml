@@ -114,30 +114,42 @@ Item {
             anchors.rightMargin: 8
             spacing: 8
 
-            InfoChip { glyph: row.actionGlyph; text: row.actionLabel; tint: row.ink }
-            InfoChip { glyph: row.elementTypeGlyph; text: row.elementTypeLabel; tint: row.ink }
-            InfoChip { glyph: row.criteriaGlyph; text: row.criteriaLabel; tint: row.ink }
-            InfoChip {
-                visible: row.showsDetail
-                text: row.detailText
-                tint: row.ink
-                Layout.maximumWidth: 260
-            }
-            InfoChip {
-                visible: row.unitText.length > 0
-                text: row.unitText
-                tint: row.ink
-            }
-            Repeater {
-                model: row.detailChips
-                InfoChip {
-                    required property string modelData
-                    text: modelData
-                    tint: row.ink
-                    Layout.maximumWidth: 220
+            // The chips give way (cut off at the right) before the result,
+            // the status and the row's buttons do, when the row is narrow.
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                Row {
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    InfoChip { glyph: row.actionGlyph; text: row.actionLabel; tint: row.ink }
+                    InfoChip { glyph: row.elementTypeGlyph; text: row.elementTypeLabel; tint: row.ink }
+                    InfoChip { glyph: row.criteriaGlyph; text: row.criteriaLabel; tint: row.ink }
+                    InfoChip {
+                        visible: row.showsDetail
+                        text: row.detailText
+                        tint: row.ink
+                        width: Math.min(implicitWidth, 260)
+                        clip: true
+                    }
+                    InfoChip {
+                        visible: row.unitText.length > 0
+                        text: row.unitText
+                        tint: row.ink
+                    }
+                    Repeater {
+                        model: row.detailChips
+                        InfoChip {
+                            required property string modelData
+                            text: modelData
+                            tint: row.ink
+                            width: Math.min(implicitWidth, 220)
+                            clip: true
+                        }
+                    }
                 }
             }
-            Item { Layout.fillWidth: true }
             IconButton {
                 visible: row.hasScreenshot
                 glyph: "image"

@@ -211,7 +211,7 @@ Rectangle {
         RecordingPanelView {
             visible: TestCaseDetails.recording.recording
             recording: TestCaseDetails.recording
-            Layout.preferredWidth: 380
+            Layout.preferredWidth: 340
             Layout.fillHeight: true
         }
         }
