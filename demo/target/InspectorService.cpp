@@ -127,6 +127,20 @@ QString stateDescription(const InspectorNode &node)
     return QStringLiteral("%1#%2").arg(stateClass).arg(node.identityHash & 0xfffff, 5, 16, QLatin1Char('0'));
 }
 
+// ValueNotifier.toString of a TextEditingController: describeIdentity, then
+// TextEditingValue.toString with the text between ┤ and ├. A controller made
+// with a text has no selection until a step puts the cursor at the end.
+QString controllerDescription(const InspectorNode &node)
+{
+    const QString selection = node.edited
+                                  ? QStringLiteral("TextSelection.collapsed(offset: %1, affinity: TextAffinity.downstream, isDirectional: false)")
+                                        .arg(node.editingText.size())
+                                  : QStringLiteral("TextSelection.invalid");
+    const QString identity = QStringLiteral("%1").arg(node.controllerHash & 0xfffff, 5, 16, QLatin1Char('0'));
+    return QStringLiteral("TextEditingController#%1(TextEditingValue(text: \u2524%2\u251C, selection: %3, composing: TextRange(start: -1, end: -1)))")
+        .arg(identity, node.editingText, selection);
+}
+
 } // namespace
 
 InspectorService::InspectorService(InspectorTree &tree, bool rootWidgetTree, QObject *parent)
@@ -217,6 +231,25 @@ ordered_json InspectorService::call(const std::string &method, const ordered_jso
     return {{"result", nodeListJson(filterChildren(*object->node, summary), summary)}};
 }
 
+NodePtr InspectorService::selected() const
+{
+    return m_selected && attached(*m_selected) ? m_selected : nullptr;
+}
+
+// _WidgetInspectorState's GestureDetector: onPanDown and onPanUpdate inspect
+// where the pointer is, so the drag's last point decides; onPanEnd clears
+// the selection when the pointer left the screen (beyond _kOffScreenMargin,
+// one point).
+void InspectorService::dragInSelectMode(QPointF end)
+{
+    const QRectF onScreen = m_tree.root()->rect.adjusted(1, 1, -1, -1);
+    const NodePtr hit = onScreen.contains(end) ? m_tree.hitTest(end) : nullptr;
+    if (hit != m_selected) {
+        m_selected = hit;
+        Q_EMIT selectionChanged();
+    }
+}
+
 void InspectorService::tapInSelectMode(QPointF point)
 {
     const NodePtr hit = m_tree.hitTest(point);
@@ -233,8 +266,15 @@ void InspectorService::tapInSelectMode(QPointF point)
 
 bool InspectorService::setSelection(const NodePtr &node)
 {
-    if (node == m_selected)
+    if (node == selected())
         return false;
+    // An element no longer mounted cannot be selected (InspectorSelection
+    // drops a defunct element): the selection empties.
+    if (!attached(*node)) {
+        m_selected.reset();
+        Q_EMIT selectionChanged();
+        return true;
+    }
     m_selected = node;
     Q_EMIT selectionChanged();
     Q_EMIT inspected(instanceReference(*node, false));
@@ -405,7 +445,25 @@ ordered_json InspectorService::propertiesJson(InspectorNode &node, const std::st
         }
         return json;
     };
+    // defaultValue: null goes before missingIfNull (DiagnosticsProperty.toJsonMap).
+    const auto withNullDefault = [](const ordered_json &json) {
+        ordered_json ordered;
+        for (auto &[key, value] : json.items()) {
+            if (key == "missingIfNull")
+                ordered["defaultValue"] = "null";
+            ordered[key] = value;
+        }
+        return ordered;
+    };
     const std::string serial = std::to_string(node.serial);
+    // TextField.debugFillProperties: DiagnosticsProperty<TextEditingController>(
+    // 'controller', controller, defaultValue: null); a controller is no
+    // Diagnosticable, so it is described by its toString.
+    if (node.editable) {
+        list.push_back(withNullDefault(property("controller", controllerDescription(node).toStdString(),
+                                                "DiagnosticsProperty<TextEditingController>", "TextEditingController",
+                                                "controller:" + std::to_string(node.controllerHash), "TextEditingController", std::nullopt, true)));
+    }
     const bool isText = node.paragraph && !node.rendersItself;
     const bool isRichText = node.paragraph && node.rendersItself;
     if (isText) {
@@ -429,12 +487,7 @@ ordered_json InspectorService::propertiesJson(InspectorNode &node, const std::st
                                       "State<StatefulWidget>", "state:" + serial, stateDescription(node).section(QLatin1Char('#'), 0, 0).toStdString(),
                                       std::nullopt, true);
         // defaultValue: null, and a State is Diagnosticable.
-        ordered_json ordered;
-        for (auto &[key, value] : state.items()) {
-            if (key == "missingIfNull")
-                ordered["defaultValue"] = "null";
-            ordered[key] = value;
-        }
+        ordered_json ordered = withNullDefault(state);
         ordered["isDiagnosticableValue"] = true;
         list.push_back(std::move(ordered));
     }
@@ -565,7 +618,7 @@ ordered_json InspectorService::selectedWidget(const std::optional<std::string> &
         throw ExtensionException{"type '" + object->typeName + "' is not a subtype of type 'DiagnosticsNode?' in type cast",
                                  inspectorStack({{caller, 2020}})};
     }
-    InspectorNode *node = m_selected.get();
+    InspectorNode *node = selected().get();
     // The summary selection is the nearest element the app's code created.
     while (summary && node && !node->local)
         node = node->parent;

@@ -51,9 +51,16 @@ public:
     void setScreenRenderer(ScreenRenderer renderer) { m_renderer = std::move(renderer); }
 
     bool selectMode() const { return m_selectMode; }
-    NodePtr selected() const { return m_selected; }
-    // A tap on the screen while select mode is on: selects what it hits.
+    // The selected element while it is in the tree (InspectorSelection's
+    // current is null once its render object is detached).
+    NodePtr selected() const;
+    // A tap on the screen while select mode is on (a click in the window, or
+    // a tap a step sends): selects what it hits and tells the tools.
     void tapInSelectMode(QPointF point);
+    // A drag while select mode is on: the selection follows the pointer to
+    // where the drag ends, and is cleared when it ends off the screen; the
+    // tools are not told (only a tap calls developer.inspect).
+    void dragInSelectMode(QPointF end);
 
 Q_SIGNALS:
     // A bool extension's state changed through a call that set it.

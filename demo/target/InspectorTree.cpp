@@ -86,12 +86,36 @@ InspectorTree::InspectorTree(const WidgetTree &screen, FillerOptions filler) : m
     adopt(padding, column);
     for (const NodePtr &node : {m_root, view, app, material, messenger, scaffold, padding, column})
         node->rect = screen.viewport();
+    m_column = column;
 
-    m_widgetNodes.resize(screen.widgets().size());
-    for (size_t i = 0; i < screen.widgets().size(); ++i) {
-        const WidgetTree::Widget &widget = screen.widgets()[i];
+    m_lineHighWater = m_nextLine;
+    buildScreen();
+    addFiller(filler);
+    m_lineHighWater = std::max(m_lineHighWater, m_nextLine);
+    refresh();
+}
+
+// The Column's children for the screen shown, built anew: the elements of
+// the screen before leave the tree (an id that still refers to one keeps it,
+// unmounted, as Flutter's object groups do), and the filler stays last.
+void InspectorTree::buildScreen()
+{
+    for (const NodePtr &top : m_screenTops)
+        top->parent = nullptr;
+    m_screenTops.clear();
+    m_widgetNodes.clear();
+    m_builtShown = m_screen.screensShown();
+
+    // A widget is created on a line of the app's code: the same each time
+    // its screen is built.
+    const int screen = m_screen.shownScreen();
+    m_nextLine = m_screenLines.try_emplace(screen, m_lineHighWater).first->second;
+    const std::vector<WidgetTree::Widget> &widgets = m_screen.widgets();
+    m_widgetNodes.resize(widgets.size());
+    for (size_t i = 0; i < widgets.size(); ++i) {
+        const WidgetTree::Widget &widget = widgets[i];
         NodePtr top = buildWidget(widget, m_widgetNodes[i]);
-        // The first text of the screen is a centred title, as apps write it.
+        // The first text of a screen is a centred title, as apps write it.
         if (i == 0 && widget.type == QLatin1StringView("text")) {
             NodePtr center = appNode(QStringLiteral("Center"), {}, QStringLiteral("SingleChildRenderObjectElement"),
                                      QStringLiteral("RenderPositionedBox"));
@@ -103,10 +127,35 @@ InspectorTree::InspectorTree(const WidgetTree &screen, FillerOptions filler) : m
             m_widgetNodes[i].bound.push_back({center, Part::Box});
             top = center;
         }
-        adopt(column, top);
+        for (const Bound &bound : m_widgetNodes[i].bound) {
+            if (bound.part == Part::Field)
+                bound.node->controllerHash = controllerHash(m_screen.shownOpening(), i);
+        }
+        m_screenTops.push_back(top);
     }
-    addFiller(column, filler);
-    refresh();
+    m_lineHighWater = std::max(m_lineHighWater, m_nextLine);
+
+    m_column->children.clear();
+    for (const NodePtr &top : m_screenTops)
+        adopt(m_column, top);
+    for (const NodePtr &filler : m_fillerTops)
+        adopt(m_column, filler);
+}
+
+// A screen's state holds the controllers of its fields: while the screen
+// stays open (other screens above it included) a field keeps its controller
+// and the controller its identity (describeIdentity's hash).
+quint32 InspectorTree::controllerHash(quint64 opening, size_t widget)
+{
+    const auto known = m_controllerHashes.find({opening, widget});
+    if (known != m_controllerHashes.end())
+        return known->second;
+    quint32 hash = 0;
+    do {
+        hash = QRandomGenerator::global()->bounded(0x100000u);
+    } while (std::any_of(m_controllerHashes.begin(), m_controllerHashes.end(), [hash](const auto &entry) { return entry.second == hash; }));
+    m_controllerHashes.emplace(std::pair{opening, widget}, hash);
+    return hash;
 }
 
 NodePtr InspectorTree::newNode(const QString &type, const QString &elementClass, const QString &renderClass)
@@ -196,8 +245,10 @@ NodePtr InspectorTree::buildWidget(const WidgetTree::Widget &widget, WidgetNodes
     }
     if (widget.type == QLatin1StringView("textField") || widget.type == QLatin1StringView("textArea")) {
         NodePtr padding = box(appNode(QStringLiteral("Padding"), {}, QStringLiteral("SingleChildRenderObjectElement"), QStringLiteral("RenderPadding")));
-        NodePtr field = box(appNode(typeOr("TextField"), key, QStringLiteral("StatefulElement"), QStringLiteral("RenderEditable")));
+        NodePtr field = appNode(typeOr("TextField"), key, QStringLiteral("StatefulElement"), QStringLiteral("RenderEditable"));
         field->stateful = true;
+        field->editable = true;
+        nodes.bound.push_back({field, Part::Field});
         NodePtr decorator = box(frameworkNode(QStringLiteral("InputDecorator"), QStringLiteral("material/text_field.dart"), 1581,
                                               QStringLiteral("StatefulElement"), QStringLiteral("RenderEditable")));
         decorator->stateful = true;
@@ -278,8 +329,9 @@ NodePtr InspectorTree::buildItem(const WidgetTree::Widget &list, int item)
     return tile;
 }
 
-void InspectorTree::addFiller(const NodePtr &column, FillerOptions filler)
+void InspectorTree::addFiller(FillerOptions filler)
 {
+    const NodePtr &column = m_column;
     // Below the screen, where nothing paints over the demo widgets.
     const QRectF offscreen(0, m_screen.viewport().bottom() + 400, m_screen.viewport().width(), 20);
     if (filler.nodes > 0) {
@@ -293,15 +345,20 @@ void InspectorTree::addFiller(const NodePtr &column, FillerOptions filler)
             adopt(fillerColumn, box);
         }
         adopt(column, fillerColumn);
+        m_fillerTops.push_back(fillerColumn);
     }
     if (filler.depth > 0) {
         NodePtr parent = column;
         const int line = m_nextLine;
+        bool first = true;
         for (int i = 0; i < filler.depth; ++i) {
             NodePtr padding = appNode(QStringLiteral("Padding"), {}, QStringLiteral("SingleChildRenderObjectElement"), QStringLiteral("RenderPadding"));
             padding->line = line; // a recursive builder
             padding->rect = offscreen;
             adopt(parent, padding);
+            if (first)
+                m_fillerTops.push_back(padding);
+            first = false;
             parent = padding;
         }
         WidgetNodes unused;
@@ -315,6 +372,8 @@ void InspectorTree::addFiller(const NodePtr &column, FillerOptions filler)
 
 void InspectorTree::refresh()
 {
+    if (m_screen.screensShown() != m_builtShown)
+        buildScreen();
     for (size_t i = 0; i < m_widgetNodes.size() && i < m_screen.widgets().size(); ++i)
         place(m_screen.widgets()[i], m_widgetNodes[i]);
 }
@@ -339,6 +398,11 @@ void InspectorTree::place(const WidgetTree::Widget &widget, WidgetNodes &nodes)
         case Part::FieldLabel:
             node.rect = QRectF(widget.rect.x() + 8, widget.rect.y() + 4, std::max(0.0, widget.rect.width() - 16), 16);
             node.text = widget.label;
+            break;
+        case Part::Field:
+            node.rect = widget.rect;
+            node.editingText = widget.text;
+            node.edited = widget.edited;
             break;
         }
     }

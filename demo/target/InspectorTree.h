@@ -25,6 +25,12 @@ struct InspectorNode : std::enable_shared_from_this<InspectorNode> {
     QString elementClass;        // "StatelessElement", "SingleChildRenderObjectElement"
     QString renderClass;         // the render object behind it: "RenderParagraph"
     QString text;                // Text and RichText: the string they show
+    // A TextField: its controller, whose identity stays with the field, and
+    // the value it holds (with the selection a step left, if any).
+    bool editable = false;
+    quint32 controllerHash = 0;
+    QString editingText;
+    bool edited = false;
     QString file;
     int line = 0;
     int column = 0;
@@ -53,13 +59,15 @@ struct FillerOptions {
 // centred, a plain Text starts at the left.
 QRectF textBox(const QRectF &box, const QString &text, bool centred);
 
-// The element tree of the demo screen: [root] → View → MyApp → MaterialApp →
+// The element tree of the demo app: [root] → View → MyApp → MaterialApp →
 // ScaffoldMessenger → Scaffold → Padding → Column → one subtree per widget of
-// the widget tree, with the framework's own elements in between where Flutter
-// has them (a button's Semantics, InkWell and Padding above its Text, a
-// Text's RichText). Elements keep their identity when the screen changes, as
-// Flutter's elements do across frames; list items are built when they scroll
-// into view and dropped when they leave, like a lazy ListView.
+// the screen shown, with the framework's own elements in between where
+// Flutter has them (a button's Semantics, InkWell and Padding above its Text,
+// a Text's RichText). Elements keep their identity while their screen
+// changes, as Flutter's elements do across frames; list items are built when
+// they scroll into view and dropped when they leave, like a lazy ListView.
+// When another screen comes into view its widgets get new elements under the
+// same Column, and the elements of the screen before leave the tree.
 class InspectorTree {
 public:
     InspectorTree(const WidgetTree &screen, FillerOptions filler);
@@ -72,9 +80,10 @@ public:
     NodePtr hitTest(QPointF point) const;
 
 private:
-    // How an element's box follows its widget: the whole box, a Text filling it,
-    // a centred label, or a text field's label at its top.
-    enum class Part { Box, PlainText, Label, FieldLabel };
+    // How an element follows its widget: the whole box, a Text filling it, a
+    // centred label, a text field's label at its top, or the text field itself
+    // (its box and its controller's value).
+    enum class Part { Box, PlainText, Label, FieldLabel, Field };
     struct Bound {
         NodePtr node;
         Part part = Part::Box;
@@ -93,14 +102,26 @@ private:
     NodePtr textSubtree(const QString &key, WidgetNodes &nodes, Part part);
     NodePtr buildWidget(const WidgetTree::Widget &widget, WidgetNodes &nodes);
     NodePtr buildItem(const WidgetTree::Widget &list, int item);
-    void addFiller(const NodePtr &column, FillerOptions filler);
+    void addFiller(FillerOptions filler);
+    void buildScreen();
+    quint32 controllerHash(quint64 opening, size_t widget);
     void place(const WidgetTree::Widget &widget, WidgetNodes &nodes);
 
     const WidgetTree &m_screen;
     NodePtr m_root;
-    std::vector<WidgetNodes> m_widgetNodes; // one per widget of the screen
+    NodePtr m_column;
+    std::vector<NodePtr> m_screenTops;      // the Column's children for the screen shown
+    std::vector<NodePtr> m_fillerTops;      // and those after them
+    std::vector<WidgetNodes> m_widgetNodes; // one per widget of the screen shown
+    quint64 m_builtShown = 0;               // WidgetTree::screensShown() when it was built
     quint64 m_nextSerial = 1;
     int m_nextLine = 24;
+    // Where each screen's widgets start in the app's code, and the end of
+    // what has been given out.
+    std::map<int, int> m_screenLines;
+    int m_lineHighWater = 0;
+    // The controller of each text field, by opening of its screen and widget.
+    std::map<std::pair<quint64, size_t>, quint32> m_controllerHashes;
 };
 
 } // namespace demo

@@ -300,9 +300,21 @@ ordered_json VmServiceServer::runCommand(const ordered_json &params)
     const ordered_json parsed = ordered_json::parse(command->get<std::string>(), nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object())
         return {{"success", "false"}, {"error", "Command is not a JSON object"}};
-    const WidgetTree::Outcome outcome = m_tree.execute(parsed);
+    // In select mode Flutter's WidgetInspector wraps the app in a
+    // GestureDetector over IgnorePointer(ignoring: true): the pointer events a
+    // step dispatches select instead of reaching the app. The step's answer
+    // does not change (Flutter's test controller only warns that a tap
+    // would miss its widget).
+    const bool pointerTaken = m_inspector && m_inspector->selectMode();
+    const WidgetTree::Outcome outcome = m_tree.execute(parsed, pointerTaken);
     m_replyDelayMs = outcome.replyDelayMs;
     afterScreenChange();
+    if (outcome.gesture && m_inspector) {
+        if (outcome.gesture->drag)
+            m_inspector->dragInSelectMode(outcome.gesture->to);
+        else
+            m_inspector->tapInSelectMode(outcome.gesture->to);
+    }
     ordered_json result = {{"success", outcome.success}};
     if (!outcome.success)
         result["error"] = outcome.error.toStdString();

@@ -1,5 +1,7 @@
 #include "WidgetTree.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -65,23 +67,22 @@ WidgetTree::Outcome failed(const QString &why)
     return {false, why};
 }
 
-} // namespace
+// The name the top-level "widgets" go by as a screen.
+constexpr char kHome[] = "home";
 
-WidgetTree WidgetTree::fromJson(const ordered_json &json)
+std::vector<WidgetTree::Widget> parseWidgets(const ordered_json &widgets)
 {
-    WidgetTree tree;
-    const ordered_json &viewport = member(json, "viewport");
-    tree.m_viewport = QRectF(0, 0, numberMember(viewport, "width").value_or(400), numberMember(viewport, "height").value_or(800));
-    const ordered_json &widgets = member(json, "widgets");
-    if (!widgets.is_array())
-        throw std::runtime_error("the widget tree has no \"widgets\" list");
+    std::vector<WidgetTree::Widget> parsed;
     for (const ordered_json &entry : widgets) {
-        Widget widget;
+        WidgetTree::Widget widget;
         widget.key = textMember(entry, "key");
         widget.type = textMember(entry, "type");
         widget.label = textMember(entry, "label");
         widget.text = textMember(entry, "text");
         widget.increments = textMember(entry, "increments");
+        widget.opens = textMember(entry, "opens");
+        widget.opensWhenFilled = textMember(entry, "opensWhenFilled");
+        widget.back = member(entry, "back") == true;
         widget.widgetType = textMember(entry, "widgetType");
         if (entry.is_object() && entry.contains("keyText"))
             widget.keyText = textMember(entry, "keyText");
@@ -95,17 +96,176 @@ WidgetTree WidgetTree::fromJson(const ordered_json &json)
         widget.itemCount = int(numberMember(entry, "itemCount").value_or(0));
         widget.itemKeyPrefix = textMember(entry, "itemKeyPrefix");
         widget.itemLabelPrefix = textMember(entry, "itemLabelPrefix");
-        tree.m_widgets.push_back(widget);
+        parsed.push_back(widget);
     }
+    return parsed;
+}
+
+// The {name} parts of a text, in order.
+QStringList placeholders(const QString &text)
+{
+    QStringList names;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype open = text.indexOf(QLatin1Char('{'), from);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1Char('}'), open + 1);
+        if (close < 0)
+            return names;
+        names << text.mid(open + 1, close - open - 1);
+        from = close + 1;
+    }
+}
+
+// The text with every {name} replaced by what `value` gives for the name,
+// in one pass (a value holding braces stays as it is).
+template<typename Lookup>
+QString filled(const QString &text, const Lookup &value)
+{
+    QString result;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype open = text.indexOf(QLatin1Char('{'), from);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1Char('}'), open + 1);
+        if (close < 0)
+            return result + text.mid(from);
+        result += text.mid(from, open - from) + value(text.mid(open + 1, close - open - 1));
+        from = close + 1;
+    }
+}
+
+} // namespace
+
+WidgetTree WidgetTree::fromJson(const ordered_json &json)
+{
+    WidgetTree tree;
+    const ordered_json &viewport = member(json, "viewport");
+    tree.m_viewport = QRectF(0, 0, numberMember(viewport, "width").value_or(400), numberMember(viewport, "height").value_or(800));
+    const ordered_json &widgets = member(json, "widgets");
+    if (!widgets.is_array())
+        throw std::runtime_error("the widget tree has no \"widgets\" list");
+    tree.m_screens.push_back({0, QString::fromLatin1(kHome), parseWidgets(widgets), 0});
+
+    const ordered_json &screens = member(json, "screens");
+    if (!screens.is_null() && !screens.is_object())
+        throw std::runtime_error("\"screens\" is not an object of screens by name");
+    if (screens.is_object()) {
+        for (const auto &[name, screen] : screens.items()) {
+            if (name.empty())
+                throw std::runtime_error("a screen in \"screens\" has an empty name");
+            if (name == kHome)
+                throw std::runtime_error("\"screens\" names a screen \"home\": that is the top-level \"widgets\"");
+            const ordered_json &screenWidgets = member(screen, "widgets");
+            if (!screenWidgets.is_array())
+                throw std::runtime_error("screen \"" + name + "\" has no \"widgets\" list");
+            tree.m_screens.push_back({int(tree.m_screens.size()), QString::fromStdString(name), parseWidgets(screenWidgets), 0});
+        }
+    }
+    tree.checkScreens();
+    tree.m_route.push_back(tree.m_screens.front());
     return tree;
 }
 
-WidgetTree::Outcome WidgetTree::execute(const ordered_json &command)
+// Every screen a widget opens is there, a widget that waits for a text field
+// names one of its screen, and a text that is filled names text fields.
+void WidgetTree::checkScreens()
 {
-    Outcome outcome = carryOut(command);
+    const auto isTextFieldKey = [](const std::vector<Widget> &widgets, const QString &key) {
+        return std::any_of(widgets.begin(), widgets.end(), [&key](const Widget &widget) { return widget.key == key && widget.isTextField(); });
+    };
+    for (size_t index = 0; index < m_screens.size(); ++index) {
+        Screen &screen = m_screens[index];
+        for (Widget &widget : screen.widgets) {
+            const std::string name = "widget \"" + widget.key.toStdString() + "\" of screen \"" + screen.name.toStdString() + "\"";
+            if (!widget.opens.isEmpty() && screenIndex(widget.opens) < 0)
+                throw std::runtime_error(name + " opens an unknown screen \"" + widget.opens.toStdString() + "\"");
+            if (!widget.opensWhenFilled.isEmpty()) {
+                if (widget.opens.isEmpty())
+                    throw std::runtime_error(name + " has \"opensWhenFilled\" but opens no screen");
+                if (!isTextFieldKey(screen.widgets, widget.opensWhenFilled))
+                    throw std::runtime_error(name + " waits for \"" + widget.opensWhenFilled.toStdString() + "\", which is no text field of its screen");
+            }
+            // The first screen is shown before anything is entered: its
+            // texts stay as written.
+            if (index == 0)
+                continue;
+            const QStringList fields = placeholders(widget.text);
+            for (const QString &field : fields) {
+                const bool known = std::any_of(m_screens.begin(), m_screens.end(),
+                                               [&](const Screen &other) { return isTextFieldKey(other.widgets, field); });
+                if (!known)
+                    throw std::runtime_error(name + " fills {" + field.toStdString() + "} from no text field");
+            }
+            if (!fields.isEmpty())
+                widget.textTemplate = widget.text;
+        }
+    }
+}
+
+int WidgetTree::screenIndex(const QString &name) const
+{
+    for (size_t index = 0; index < m_screens.size(); ++index) {
+        if (m_screens[index].name == name)
+            return int(index);
+    }
+    return -1;
+}
+
+bool WidgetTree::Widget::isTextField() const
+{
+    return type == QLatin1StringView("textField") || type == QLatin1StringView("textArea");
+}
+
+WidgetTree::Outcome WidgetTree::execute(const ordered_json &command, bool pointerTaken)
+{
+    // The widget the command names, before the command may take its screen away.
+    int replyDelayMs = 0;
     if (const auto found = findBy(member(command, "subject")); found && found->widget)
-        outcome.replyDelayMs = found->widget->replyDelayMs;
+        replyDelayMs = found->widget->replyDelayMs;
+    m_pointerTaken = pointerTaken;
+    Outcome outcome = carryOut(command);
+    m_pointerTaken = false;
+    outcome.replyDelayMs = replyDelayMs;
     return outcome;
+}
+
+WidgetTree::Outcome WidgetTree::taken(Gesture gesture)
+{
+    return taken(gesture, ok());
+}
+
+WidgetTree::Outcome WidgetTree::taken(Gesture gesture, Outcome outcome)
+{
+    outcome.gesture = gesture;
+    return outcome;
+}
+
+// Navigator.push: the screen opens on top as the file describes it, its
+// texts filled from the fields as they are now.
+void WidgetTree::open(int screen)
+{
+    Screen opened = m_screens[size_t(screen)];
+    opened.opening = m_screensShown;
+    fillTemplates(opened);
+    m_route.push_back(std::move(opened));
+    ++m_screensShown;
+}
+
+void WidgetTree::fillTemplates(Screen &screen)
+{
+    const auto fieldText = [this](const QString &key) {
+        // The nearest open screen's field: the one opening it first.
+        for (auto open = m_route.rbegin(); open != m_route.rend(); ++open) {
+            for (const Widget &widget : open->widgets) {
+                if (widget.key == key && widget.isTextField())
+                    return widget.text;
+            }
+        }
+        return QString();
+    };
+    for (Widget &widget : screen.widgets) {
+        if (!widget.textTemplate.isEmpty())
+            widget.text = filled(widget.textTemplate, fieldText);
+    }
 }
 
 WidgetTree::Outcome WidgetTree::carryOut(const ordered_json &command)
@@ -132,7 +292,7 @@ WidgetTree::Outcome WidgetTree::carryOut(const ordered_json &command)
 
 std::optional<WidgetTree::Found> WidgetTree::findByKey(const QString &key)
 {
-    for (Widget &widget : m_widgets) {
+    for (Widget &widget : shown()) {
         if (widget.key == key)
             return Found{&widget, nullptr, -1};
         if (widget.itemCount > 0 && key.startsWith(widget.itemKeyPrefix) && !widget.itemKeyPrefix.isEmpty()) {
@@ -147,7 +307,7 @@ std::optional<WidgetTree::Found> WidgetTree::findByKey(const QString &key)
 
 std::optional<WidgetTree::Found> WidgetTree::findByLabel(const QString &label)
 {
-    for (Widget &widget : m_widgets) {
+    for (Widget &widget : shown()) {
         if (widget.label == label)
             return Found{&widget, nullptr, -1};
         if (widget.itemCount > 0 && !widget.itemLabelPrefix.isEmpty() && label.startsWith(widget.itemLabelPrefix)) {
@@ -186,7 +346,7 @@ QString WidgetTree::keyAt(QPointF point) const
 {
     if (!m_viewport.contains(point))
         return {};
-    for (auto it = m_widgets.rbegin(); it != m_widgets.rend(); ++it) {
+    for (auto it = widgets().rbegin(); it != widgets().rend(); ++it) {
         if (!it->rect.contains(point))
             continue;
         if (it->isList()) {
@@ -226,7 +386,8 @@ QString WidgetTree::textOf(const Found &found) const
 WidgetTree::Widget *WidgetTree::hitTest(QPointF point)
 {
     // Later widgets are drawn above earlier ones.
-    for (auto it = m_widgets.rbegin(); it != m_widgets.rend(); ++it) {
+    std::vector<Widget> &widgets = shown();
+    for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
         if (it->rect.contains(point) && m_viewport.contains(point))
             return &*it;
     }
@@ -252,16 +413,37 @@ WidgetTree::Outcome WidgetTree::tap(const ordered_json &command)
         const auto y = numberMember(params, "y");
         if (!x || !y)
             return failed(QStringLiteral("A location tap needs x and y"));
-        if (!hitTest(QPointF(*x, *y)))
+        const QPointF point(*x, *y);
+        // What covers the app in select mode takes a tap anywhere on the screen.
+        if (m_pointerTaken && m_viewport.contains(point))
+            return taken({false, point, point});
+        if (!hitTest(point))
             return failed(QStringLiteral("Nothing to tap at %1, %2").arg(*x).arg(*y));
         return ok();
     }
     const auto found = findBy(subject);
     if (!found || !isVisible(*found))
         return failed(QStringLiteral("No visible widget matches \"%1\"").arg(textMember(subject, "argument")));
-    if (found->widget && !found->widget->increments.isEmpty()) {
-        if (const auto counter = findByKey(found->widget->increments); counter && counter->widget)
+    // A tap goes to the middle of the widget's box.
+    if (m_pointerTaken)
+        return taken({false, rectOf(*found).center(), rectOf(*found).center()});
+    if (!found->widget)
+        return ok();
+    Widget &widget = *found->widget;
+    if (!widget.increments.isEmpty()) {
+        if (const auto counter = findByKey(widget.increments); counter && counter->widget)
             counter->widget->text = QString::number(counter->widget->text.toLongLong() + 1);
+    }
+    if (widget.back) {
+        if (m_route.size() > 1) {
+            m_route.pop_back();
+            ++m_screensShown;
+        }
+    } else if (!widget.opens.isEmpty()) {
+        // An app that checks a field first opens nothing while it is empty.
+        const auto field = widget.opensWhenFilled.isEmpty() ? std::nullopt : findByKey(widget.opensWhenFilled);
+        if (widget.opensWhenFilled.isEmpty() || (field && field->widget && !field->widget->text.isEmpty()))
+            open(screenIndex(widget.opens));
     }
     return ok();
 }
@@ -273,9 +455,10 @@ WidgetTree::Outcome WidgetTree::enterText(const ordered_json &command, bool clea
     if (!found || !found->widget || !isVisible(*found))
         return failed(QStringLiteral("No visible text field matches \"%1\"").arg(textMember(subject, "argument")));
     Widget &field = *found->widget;
-    if (field.type != QLatin1StringView("textField") && field.type != QLatin1StringView("textArea"))
+    if (!field.isTextField())
         return failed(QStringLiteral("\"%1\" is not a text field").arg(field.key));
     field.text = clear ? QString() : textMember(member(command, "params"), "text");
+    field.edited = true;
     return ok();
 }
 
@@ -295,7 +478,7 @@ WidgetTree::Outcome WidgetTree::scroll(const ordered_json &command)
     else
         listKey = goal == QLatin1StringView("byDistance") ? textMember(params, "targetKey") : textMember(subject, "argument");
     Widget *list = nullptr;
-    for (Widget &widget : m_widgets) {
+    for (Widget &widget : shown()) {
         if (widget.itemCount > 0 && (listKey.isEmpty() || widget.key == listKey)) {
             list = &widget;
             break;
@@ -309,6 +492,9 @@ WidgetTree::Outcome WidgetTree::scroll(const ordered_json &command)
     const auto distance = numberMember(params, "distance");
     if (!distance)
         return failed(QStringLiteral("Scrolling by distance needs a distance"));
+    // A scroll is a drag on the list, against the way the content moves.
+    if (m_pointerTaken)
+        return taken({true, list->rect.center(), list->rect.center() - QPointF(0, *distance)});
     const double extent = std::max(0.0, list->itemCount * list->itemHeight - list->rect.height());
     list->scrollOffset = std::clamp(list->scrollOffset + *distance, 0.0, extent);
     return ok();
@@ -320,6 +506,15 @@ WidgetTree::Outcome WidgetTree::scrollUntilVisible(Widget &list, const QString &
     if (!item || item->list != &list)
         return failed(QStringLiteral("\"%1\" is not an item of \"%2\"").arg(itemKey, list.key));
     const double top = item->item * list.itemHeight;
+    if (m_pointerTaken) {
+        // The drags reach no list, so the item comes no nearer: done only
+        // when it was in view already.
+        const double towards = top < list.scrollOffset ? 1.0 : -1.0;
+        const Gesture drag{true, list.rect.center(), list.rect.center() + QPointF(0, towards * list.itemHeight)};
+        if (isVisible(*item))
+            return taken(drag);
+        return taken(drag, failed(QStringLiteral("\"%1\" is not visible after scrolling \"%2\"").arg(itemKey, list.key)));
+    }
     if (top < list.scrollOffset)
         list.scrollOffset = top;
     else if (top + list.itemHeight > list.scrollOffset + list.rect.height())
@@ -360,6 +555,8 @@ WidgetTree::Outcome WidgetTree::dragAndDrop(const ordered_json &command)
             return failed(QStringLiteral("No visible drop target \"%1\"").arg(textMember(params, "targetKey")));
         if (!target->widget->acceptsDrops)
             return failed(QStringLiteral("\"%1\" does not accept drops").arg(target->widget->key));
+        if (m_pointerTaken)
+            return taken({true, source->widget->rect.center(), target->widget->rect.center()});
         target->widget->text = QStringLiteral("Holds %1").arg(source->widget->label);
         source->widget->rect.moveCenter(target->widget->rect.center());
         return ok();
@@ -382,6 +579,8 @@ WidgetTree::Outcome WidgetTree::dragAndDrop(const ordered_json &command)
             return failed(QStringLiteral("Nothing to drag at %1, %2").arg(from.x()).arg(from.y()));
     }
     const QPointF to = textMember(subject, "elementType") == QLatin1StringView("widget") ? dragged->rect.topLeft() + *end : *end;
+    if (m_pointerTaken)
+        return taken({true, from, to});
     dragged->rect.translate(to - from);
     return ok();
 }
