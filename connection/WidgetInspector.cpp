@@ -190,16 +190,14 @@ QCoro::Task<WidgetPick> WidgetInspector::pickFor(InspectorNode node, PickField f
     co_return co_await pickFromChain(chain, field, group);
 }
 
-QCoro::Task<TappedWidget> WidgetInspector::readTapped()
+QCoro::Task<std::optional<TappedWidget>> WidgetInspector::readTapped()
 {
     QPointer<WidgetInspector> self = this;
     const QString group = QString::fromLatin1(kPickGroup);
     TappedWidget tapped;
     std::optional<InspectorNode> node = co_await selectedNode(group);
-    if (!node) {
-        tapped.pick.reason = QStringLiteral("The app reported no selected widget.");
-        co_return tapped;
-    }
+    if (!node)
+        co_return std::nullopt;
     const std::vector<InspectorNode> chain = co_await parentChain(*node, group);
     if (!self)
         throw AbandonedError("The widget inspector went away");

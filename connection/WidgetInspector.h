@@ -73,8 +73,10 @@ public:
 
     // What the app has selected, for `field`.
     QCoro::Task<WidgetPick> readSelection(PickField field);
-    // Everything recording offers steps from, for what the app has selected.
-    QCoro::Task<TappedWidget> readTapped();
+    // Everything recording offers steps from, for what the app has selected;
+    // none when the app has nothing selected (the tapped widget has left
+    // the screen, or the selection was cleared meanwhile).
+    QCoro::Task<std::optional<TappedWidget>> readTapped();
     // The same for a node of the browsed tree.
     QCoro::Task<WidgetPick> readNode(QString valueId, PickField field);
 

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include "model/Combinations.h"
 #include "model/StepForms.h"
 
@@ -65,7 +67,10 @@ QList<RecordChoice> keyedChoices(const RecordedWidget &widget)
     }
     if (RecordChoice *visible = addKeyed(choices, RecordChoiceKind::verifyVisible, A::verify, widget))
         visible->draft.set(F::verifyCondition, QStringLiteral("isVisible"));
-    if (widget.text && !widget.text->isEmpty()) {
+    // The Verify form checks the content of widgets that show a text of
+    // their own only, not of a button or a tile around a Text.
+    const std::optional<E> verifiedType = keyedTypeFor(A::verify, widget.elementType);
+    if (widget.text && !widget.text->isEmpty() && verifiedType && showsText(*verifiedType)) {
         if (RecordChoice *content = addKeyed(choices, RecordChoiceKind::verifyContent, A::verify, widget)) {
             content->draft.set(F::verifyCondition, QStringLiteral("hasContent"));
             content->asksText = true;
@@ -137,10 +142,13 @@ int defaultRecordChoice(const QList<RecordChoice> &choices)
 {
     if (choices.isEmpty())
         return -1;
-    const std::optional<E> type = choices.first().draft.elementType;
-    const RecordChoiceKind preferred = isTextEntry(type) ? RecordChoiceKind::enterInput
-        : type == E::text                                 ? RecordChoiceKind::verifyContent
-                                                          : RecordChoiceKind::tap;
+    // Enter Input is offered for text entry alone; the first choice does not
+    // tell, since a Tap names a text area as a plain widget.
+    const bool entersText = std::any_of(choices.cbegin(), choices.cend(),
+                                        [](const RecordChoice &choice) { return choice.kind == RecordChoiceKind::enterInput; });
+    const RecordChoiceKind preferred = entersText ? RecordChoiceKind::enterInput
+        : choices.first().draft.elementType == E::text ? RecordChoiceKind::verifyContent
+                                                       : RecordChoiceKind::tap;
     for (qsizetype i = 0; i < choices.size(); ++i) {
         if (choices[i].kind == preferred)
             return int(i);

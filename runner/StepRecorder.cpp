@@ -25,6 +25,11 @@ namespace {
 
 const QString kTapPrompt = QStringLiteral("Tap a widget in your app.");
 
+QString dropPrompt(const QString &source)
+{
+    return QStringLiteral("Tap the widget to drop \"%1\" on.").arg(source);
+}
+
 } // namespace
 
 RecordedWidget recordedWidget(const TappedWidget &tapped)
@@ -152,8 +157,15 @@ QCoro::Task<> StepRecorder::begin(quint64 generation)
         co_await setSelectMode(true);
         if (!self || !sameRun(generation))
             co_return;
-        setMessage(kTapPrompt);
-        setState(State::waiting);
+        // After a pause, back where recording was: the steps offered for
+        // the widget tapped last, or the drop target still to be tapped.
+        if (m_offer) {
+            setMessage(QString());
+            setState(State::offering);
+        } else {
+            setMessage(m_dragSource.isEmpty() ? kTapPrompt : dropPrompt(m_dragSource));
+            setState(listeningState());
+        }
     } catch (const AbandonedError &) {
     } catch (const InspectorUnavailable &) {
         if (!self || !sameRun(generation))
@@ -265,6 +277,8 @@ QCoro::Task<> StepRecorder::read(quint64 generation)
     QString failure;
     try {
         tapped = co_await m_parts.inspector.readTapped();
+        if (!tapped)
+            failure = QStringLiteral("The app has no widget selected: it may have left the screen meanwhile. Tap it again.");
     } catch (const AbandonedError &) {
         co_return;
     } catch (const std::exception &error) {
@@ -278,6 +292,8 @@ QCoro::Task<> StepRecorder::read(quint64 generation)
         co_return;
     if (!failure.isEmpty()) {
         m_parts.logs.logMessage(QStringLiteral("Recording: %1").arg(failure), LogLevel::error);
+        // The steps offered for the tap before no longer stand.
+        setOffer(std::nullopt);
         setState(before);
         setMessage(failure);
     } else if (before == State::choosingTarget) {
@@ -318,7 +334,7 @@ void StepRecorder::add(int index, const QString &text, bool run)
         m_dragSource = choice.draft.text(StepFieldId::dragSourceKey).value_or(QString());
         setOffer(std::nullopt);
         setState(State::choosingTarget);
-        setMessage(QStringLiteral("Tap the widget to drop \"%1\" on.").arg(m_dragSource));
+        setMessage(dropPrompt(m_dragSource));
         return;
     }
     append(recordedDraft(choice, text), run);

@@ -61,6 +61,31 @@ QStringList descriptions(const InspectorTree &tree)
     return out;
 }
 
+// A text field's getProperties answer with its controller printed as
+// TextEditingController.toString does, the text between ┤ and ├.
+ordered_json fieldProperties(const QString &text, const char *selection)
+{
+    const QString controller = QStringLiteral("TextEditingController#1a2b3(TextEditingValue(text: \u2524%1\u251C, selection: %2, "
+                                              "composing: TextRange(start: -1, end: -1)))")
+                                   .arg(text, QLatin1StringView(selection));
+    return ordered_json::array({{{"description", "true"}, {"name", "enabled"}, {"value", true}},
+                                {{"description", controller.toStdString()},
+                                 {"type", "DiagnosticsProperty<TextEditingController>"},
+                                 {"name", "controller"},
+                                 {"defaultValue", "null"}}});
+}
+
+const char kCollapsed[] = "TextSelection.collapsed(offset: 5, affinity: TextAffinity.downstream, isDirectional: false)";
+
+// A parent chain of these descriptions, root first, as read from getParentChain.
+std::vector<InspectorNode> chainOf(const QStringList &descriptionsRootFirst)
+{
+    ordered_json chain = ordered_json::array();
+    for (const QString &description : descriptionsRootFirst)
+        chain.push_back({{"node", {{"description", description.toStdString()}, {"createdByLocalProject", true}}}});
+    return readParentChain(chain);
+}
+
 } // namespace
 
 class InspectorAnswersTest : public QObject {
@@ -414,6 +439,134 @@ private Q_SLOTS:
         QCOMPARE(refused, !accepted);
     }
 
+    // A text field's value as its controller prints it; none where the
+    // answer shows no controller.
+    void editableTextComesFromTheController_data()
+    {
+        QTest::addColumn<ordered_json>("properties");
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("an e-mail") << fieldProperties(QStringLiteral("a@b.c"), kCollapsed) << true << "a@b.c";
+        QTest::newRow("empty") << fieldProperties(QString(), kCollapsed) << true << "";
+        QTest::newRow("made with a text, no selection yet")
+            << fieldProperties(QStringLiteral("Bring snacks"), "TextSelection.invalid") << true << "Bring snacks";
+        QTest::newRow("holding \u251C") << fieldProperties(QStringLiteral("a\u251Cb"), kCollapsed) << true << "a\u251Cb";
+        QTest::newRow("holding both marks") << fieldProperties(QStringLiteral("\u2524x\u251C"), kCollapsed) << true << "\u2524x\u251C";
+        QTest::newRow("holding what follows the text")
+            << fieldProperties(QStringLiteral("x\u251C, selection: y"), kCollapsed) << true << "x\u251C, selection: y";
+        QTest::newRow("two lines") << fieldProperties(QStringLiteral("one\ntwo"), kCollapsed) << true << "one\ntwo";
+        QTest::newRow("no controller") << parse(R"([{"name":"enabled","value":true},{"name":"data","value":"x"}])") << false << "";
+        QTest::newRow("a controller shown as null")
+            << parse(R"([{"name":"controller","description":"null"}])") << false << "";
+        QTest::newRow("a controller without a description") << parse(R"([{"name":"controller","value":3}])") << false << "";
+        QTest::newRow("a property without a name first")
+            << [] {
+                   ordered_json properties = fieldProperties(QStringLiteral("a@b.c"), kCollapsed);
+                   properties.insert(properties.begin(), ordered_json::object({{"description", "x"}}));
+                   return properties;
+               }()
+            << true << "a@b.c";
+        QTest::newRow("no answer") << ordered_json(nullptr) << false << "";
+    }
+
+    void editableTextComesFromTheController()
+    {
+        QFETCH(ordered_json, properties);
+        QFETCH(bool, known);
+        QFETCH(QString, text);
+        const std::optional<QString> read = readEditableText(properties);
+        QCOMPARE(read.has_value(), known);
+        if (known)
+            QCOMPARE(*read, text);
+    }
+
+    // Where the keyed widget sits in the chain, and the keyed list or grid
+    // nearest above it.
+    void theKeyedListAroundAWidget_data()
+    {
+        QTest::addColumn<QStringList>("chain");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("keyedAt");
+        QTest::addColumn<int>("listAt");
+        const QStringList tile{"[root]", "MyApp", "ListView-[<'product_list'>]", "Scrollable", "Viewport", "SliverList",
+                               "ListTile-[<'product_3'>]", "InkWell", "Padding", "Text"};
+        QTest::newRow("tile in a keyed ListView") << tile << "product_3" << 6 << 2;
+        QTest::newRow("the list itself has none above") << tile << "product_list" << 2 << -1;
+        QTest::newRow("tile in a keyed GridView")
+            << QStringList{"[root]", "GridView-[<'grid'>]", "SliverGrid", "Card-[<'cell_1'>]", "Text"} << "cell_1" << 3 << 1;
+        QTest::newRow("the nearest of nested lists")
+            << QStringList{"[root]", "ListView-[<'outer'>]", "Column", "ListView-[<'inner'>]", "ListTile-[<'row'>]"} << "row" << 4 << 3;
+        QTest::newRow("an unkeyed list passed over")
+            << QStringList{"[root]", "ListView-[<'outer'>]", "Column", "ListView", "ListTile-[<'row'>]"} << "row" << 4 << 1;
+        QTest::newRow("a list keyed by a number passed over")
+            << QStringList{"[root]", "ListView-[<3>]", "ListTile-[<'row'>]"} << "row" << 2 << -1;
+        QTest::newRow("a list below the keyed widget does not count")
+            << QStringList{"[root]", "Card-[<'card'>]", "ListView-[<'inside'>]", "Text"} << "card" << 1 << -1;
+        QTest::newRow("a Table is no list") << QStringList{"[root]", "Table-[<'table'>]", "Text-[<'cell'>]"} << "cell" << 2 << -1;
+        QTest::newRow("no list") << QStringList{"[root]", "Column", "ElevatedButton-[<'login_button'>]", "Text"} << "login_button" << 2
+                                 << -1;
+        QTest::newRow("the same key twice: the one nearest the tap")
+            << QStringList{"[root]", "ListView-[<'list'>]", "Card-[<'same'>]", "ListView-[<'inner'>]", "Text-[<'same'>]"} << "same"
+            << 4 << 3;
+        QTest::newRow("a key not in the chain") << tile << "product_4" << -1 << -1;
+        QTest::newRow("a number key is not its text") << QStringList{"[root]", "ListTile-[<3>]"} << "3" << -1 << -1;
+    }
+
+    void theKeyedListAroundAWidget()
+    {
+        QFETCH(QStringList, chain);
+        QFETCH(QString, key);
+        QFETCH(int, keyedAt);
+        const std::vector<InspectorNode> read = chainOf(chain);
+        QCOMPARE(keyedIndex(read, key), keyedAt);
+        if (keyedAt >= 0)
+            QTEST(enclosingKeyedList(read, keyedAt), "listAt");
+    }
+
+    void listsAreLookedForAboveTheGivenPlaceOnly()
+    {
+        const std::vector<InspectorNode> chain = chainOf({"[root]", "ListView-[<'list'>]", "ListTile-[<'row'>]"});
+        QCOMPARE(enclosingKeyedList(chain, 1), -1);
+        QCOMPARE(enclosingKeyedList(chain, 0), -1);
+        QCOMPARE(enclosingKeyedList(chain, -1), -1);
+        // Past the end: the whole chain.
+        QCOMPARE(enclosingKeyedList(chain, 10), 1);
+        QCOMPARE(enclosingKeyedList({}, 3), -1);
+    }
+
+    void keysAreCountedOverTheWholeTree_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("count");
+        QTest::newRow("three, at any depth") << "dup" << 3;
+        QTest::newRow("once") << "single" << 1;
+        QTest::newRow("not there") << "missing" << 0;
+        QTest::newRow("a number key is not its text") << "3" << 0;
+        QTest::newRow("a GlobalKey is no text key") << "GlobalKey#1a2b3" << 0;
+        QTest::newRow("the case matters") << "DUP" << 0;
+    }
+
+    void keysAreCountedOverTheWholeTree()
+    {
+        QFETCH(QString, key);
+        const auto node = [](const char *description, ordered_json children = nullptr) {
+            ordered_json made = {{"description", description}};
+            if (!children.is_null())
+                made["children"] = std::move(children);
+            return made;
+        };
+        const ordered_json column = node("Column", ordered_json::array({
+            node("Text-[<'dup'>]"),
+            node("Card-[<'dup'>]", ordered_json::array({node("Padding", ordered_json::array({node("Text-[<'dup'>]")}))})),
+            node("ListTile-[<3>]"),
+            node("Form-[GlobalKey#1a2b3]"),
+            node("Text-[<'single'>]"),
+        }));
+        const InspectorTree tree = readInspectorTree(node("[root]", ordered_json::array({column})));
+        QTEST(countKey(tree, key), "count");
+        QCOMPARE(countKey(InspectorTree{}, key), 0);
+    }
+
     // Answers of the wrong shape are refused with InspectorFormatError,
     // wherever the fault sits.
     void malformedAnswersAreRefused_data()
@@ -448,6 +601,10 @@ private Q_SLOTS:
         QTest::newRow("list: an entry a number") << "list" << "[1]";
         QTest::newRow("text: an object") << "text" << R"({"name":"data","value":"x"})";
         QTest::newRow("text: a property a string") << "text" << R"(["data"])";
+        QTest::newRow("editable: an object") << "editable" << R"({"name":"controller","description":"x"})";
+        QTest::newRow("editable: a string") << "editable" << R"("TextEditingController#1a2b3")";
+        QTest::newRow("editable: a number") << "editable" << "5";
+        QTest::newRow("editable: a property a string") << "editable" << R"(["controller"])";
         QTest::newRow("result: a list") << "result" << R"([{"result":1}])";
         QTest::newRow("result: missing") << "result" << R"({"enabled":"true"})";
         QTest::newRow("result: a string") << "result" << R"("result")";
@@ -468,6 +625,8 @@ private Q_SLOTS:
                 readNodeList(json);
             else if (reader == QLatin1StringView("text"))
                 readTextData(json);
+            else if (reader == QLatin1StringView("editable"))
+                readEditableText(json);
             else
                 extensionResult(json);
         } catch (const InspectorFormatError &error) {

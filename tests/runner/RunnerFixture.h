@@ -130,17 +130,21 @@ struct RunnerFixture : ConnectionFixture {
     }
     int topSheetId() { return navigator().sheets()->entries().constLast().sheetId; }
 
-    std::shared_ptr<StartedRun> startRun()
+    std::shared_ptr<StartedRun> startRun() { return startRun(RunScope{}); }
+
+    // A run of the steps in `scope` alone, as "Run This Step" and "Run From
+    // Here" start one.
+    std::shared_ptr<StartedRun> startRun(RunScope scope)
     {
         auto started = std::make_shared<StartedRun>();
-        [](TestRunner &runner, TestCaseStore &store, std::shared_ptr<StartedRun> out) -> QCoro::Task<> {
+        [](TestRunner &runner, TestCaseStore &store, RunScope part, std::shared_ptr<StartedRun> out) -> QCoro::Task<> {
             try {
-                co_await runner.runTestCase(*store.selectedTestCase());
+                co_await runner.runTestCase(*store.selectedTestCase(), part);
             } catch (...) {
                 out->failure = std::current_exception();
             }
             out->done = true;
-        }(runner(), store(), started);
+        }(runner(), store(), scope, started);
         return started;
     }
 
@@ -183,10 +187,10 @@ struct RunnerFixture : ConnectionFixture {
     }
 
     // Runs the selected test case to its end; the virtual time it took.
-    std::chrono::milliseconds runToEnd()
+    std::chrono::milliseconds runToEnd(RunScope scope = {})
     {
         const auto start = clock().elapsed();
-        const auto run = startRun();
+        const auto run = startRun(scope);
         if (!driveUntil([&] { return run->done; }))
             qFatal("the run did not end");
         if (run->failure)

@@ -3,6 +3,7 @@
 
 #include "core/SettingsStore.h"
 #include "RunnerFixture.h"
+#include "runner/RunResults.h"
 #include "store/SavedTestCases.h"
 
 using namespace tevra;
@@ -12,6 +13,7 @@ using nlohmann::ordered_json;
 
 Q_DECLARE_METATYPE(tevra::TestStep)
 Q_DECLARE_METATYPE(std::chrono::milliseconds)
+Q_DECLARE_METATYPE(tevra::RunScope)
 
 namespace {
 
@@ -30,6 +32,11 @@ QString failedSheet(int number)
 QString starting()
 {
     return QStringLiteral("TEVRA_TEST | Starting Test Case: Checkout (ID: case-1)");
+}
+
+QString partStarting(int first, int last)
+{
+    return QStringLiteral("TEVRA_TEST | Starting steps %1 to %2 of Test Case: Checkout (ID: case-1)").arg(first).arg(last);
 }
 
 QString completed()
@@ -598,6 +605,129 @@ private Q_SLOTS:
         QCOMPARE(f.stepStatuses(), (QList<S>{S::success, S::success}));
         QVERIFY(f.logLines().endsWith(completed()));
         QVERIFY(f.succeeded());
+    }
+
+    // A part run sends the commands of its own steps alone, runs a step
+    // again that an earlier run left passed, and leaves the other steps'
+    // statuses, the test case's status, the sheets and the success flag as
+    // they were. Unpaced, it takes no pause, but a Wait still lasts.
+    void aPartRunTakesItsStepsOnly_data()
+    {
+        QTest::addColumn<RunScope>("scope");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QList<S>>("statuses");
+        QTest::addColumn<std::chrono::milliseconds>("duration");
+        const QString waiting = QStringLiteral("info | DUD Ozerir: Waiting for 0.5 seconds...");
+        const QStringList tap = QStringList() << executing(2, 5, "tap", "button") << command("tap") << succeededLine(2);
+        const QStringList fromThird = QStringList() << executing(3, 5, "verify", "text") << command("verify") << succeededLine(3)
+                                                    << executing(4, 5, "wait", "wait") << waiting << succeededLine(4)
+                                                    << executing(5, 5, "find", "text") << command("find") << succeededLine(5);
+
+        QTest::newRow("one step, paced") << RunScope::oneStep(1) << (QStringList() << partStarting(2, 2) << tap << completed())
+                                         << QList<S>{S::success, S::success, S::none, S::none, S::error}
+                                         << 1000ms + 1000ms + 500ms + 125ms;
+        QTest::newRow("one step, unpaced") << RunScope::oneStep(1, false) << (QStringList() << partStarting(2, 2) << tap << completed())
+                                           << QList<S>{S::success, S::success, S::none, S::none, S::error} << 0ms;
+        QTest::newRow("a wait, unpaced") << RunScope::oneStep(3, false)
+                                         << (QStringList() << partStarting(4, 4) << executing(4, 5, "wait", "wait") << waiting
+                                                           << succeededLine(4) << completed())
+                                         << QList<S>{S::success, S::success, S::none, S::success, S::error} << 500ms;
+        QTest::newRow("the first step alone") << RunScope::oneStep(0)
+                                              << (QStringList() << partStarting(1, 1) << executing(1, 5, "find", "button")
+                                                                << command("find") << succeededLine(1) << completed())
+                                              << QList<S>{S::success, S::success, S::none, S::none, S::error}
+                                              << 1000ms + 1000ms + 500ms + 125ms;
+        QTest::newRow("from the third step") << RunScope::fromStep(2) << (QStringList() << partStarting(3, 5) << fromThird << completed())
+                                             << QList<S>(5, S::success) << 3 * 1500ms + 500ms + 1000ms + 125ms;
+        QTest::newRow("from a passed step") << RunScope::fromStep(1)
+                                            << (QStringList() << partStarting(2, 5) << tap << fromThird << completed())
+                                            << QList<S>(5, S::success) << 4 * 1500ms + 500ms + 1000ms + 125ms;
+    }
+
+    void aPartRunTakesItsStepsOnly()
+    {
+        QFETCH(RunScope, scope);
+        DemoTarget target;
+        RunnerFixture f;
+        await(f.session().connect(target.httpUri()));
+        f.select({stepFrom("s1", findButton(QStringLiteral("login_button"))).withStatus(S::success),
+                  stepFrom("s2", tapButton(QStringLiteral("increment_button"))).withStatus(S::success),
+                  stepFrom("s3", verifyContent(QStringLiteral("title_text"), QStringLiteral("Demo Shop"))),
+                  stepFrom("s4", waitFor(0.5)),
+                  stepFrom("s5", findText(QStringLiteral("title_text"))).withStatus(S::error)});
+        f.markLog();
+        QSignalSpy sheets(&f.navigator(), &RootNavigator::sheetOpened);
+        QList<Case> caseStatuses;
+        const auto noteCaseStatus = [&] {
+            if (caseStatuses.isEmpty() || caseStatuses.constLast() != f.caseStatus())
+                caseStatuses << f.caseStatus();
+        };
+        connect(&f.store(), &TestCaseStore::testCasesChanged, this, noteCaseStatus);
+        connect(&f.store(), &TestCaseStore::selectedTestCaseChanged, this, noteCaseStatus);
+
+        const auto started = f.clock().elapsed();
+        const auto run = f.startRun(scope);
+        QVERIFY(f.runner().isRunning());
+        QVERIFY(f.openSheets().isEmpty());
+        QVERIFY(f.driveUntil([&] { return run->done; }));
+        QVERIFY(!run->failure);
+        QTEST(f.clock().elapsed() - started, "duration");
+        QTEST(f.logLines(), "lines");
+        QTEST(f.stepStatuses(), "statuses");
+        // Running while its steps ran, then none again.
+        QCOMPARE(caseStatuses, (QList<Case>{Case::running, Case::none}));
+        QCOMPARE(sheets.count(), 0);
+        QVERIFY(f.openSheets().isEmpty());
+        QVERIFY(!f.succeeded());
+        QVERIFY(!f.runner().isRunning());
+    }
+
+    // The results of a run keep what the steps outside a later part run
+    // did; a step failing in a part run is marked failed there, with its
+    // failure, and opens no sheet.
+    void aPartRunKeepsTheOtherStepsResults()
+    {
+        DemoTarget target;
+        RunnerFixture f;
+        await(f.session().connect(target.httpUri()));
+        f.select({stepFrom("s1", tapButton(QStringLiteral("increment_button"))),
+                  stepFrom("s2", verifyContent(QStringLiteral("counter_text"), QStringLiteral("1"))),
+                  stepFrom("s3", findText(QStringLiteral("title_text")))});
+        RunResults &results = f.context->runResults();
+        const QString caseId = QString::fromLatin1(RunnerFixture::kTestCaseId);
+        const auto kindOf = [&](const char *stepId) {
+            const auto outcome = results.step(caseId, QString::fromLatin1(stepId));
+            return outcome ? outcome->kind : StepResult::Kind::skipped;
+        };
+        f.runToEnd();
+        QVERIFY(f.succeeded());
+        // "Done" on the success sheet.
+        f.store().resetStatuses();
+        QVERIFY(!f.succeeded());
+
+        QSignalSpy sheets(&f.navigator(), &RootNavigator::sheetOpened);
+        f.runToEnd(RunScope::oneStep(0));
+        QCOMPARE(f.stepStatuses(), (QList<S>{S::success, S::none, S::none}));
+        f.markLog();
+        f.runToEnd(RunScope::oneStep(1, false));
+
+        const QString cause = QStringLiteral("Engine Error: VERIFY Failed: \"counter_text\" shows \"2\", not \"1\"");
+        QCOMPARE(f.logLines(), QStringList() << partStarting(2, 2) << executing(2, 3, "verify", "text") << command("verify", false)
+                                             << failedAt(2, cause));
+        QCOMPARE(f.stepStatuses(), (QList<S>{S::success, S::error, S::none}));
+        QCOMPARE(f.caseStatus(), Case::none);
+        QCOMPARE(kindOf("s1"), StepResult::Kind::passed);
+        QCOMPARE(kindOf("s2"), StepResult::Kind::failed);
+        QCOMPARE(results.step(caseId, QStringLiteral("s2"))->failure, cause);
+        // From the whole run before the part runs.
+        QCOMPARE(kindOf("s3"), StepResult::Kind::passed);
+        const CaseResult report = results.caseResult(*f.store().selectedTestCase());
+        QCOMPARE(report.steps.size(), 3);
+        QCOMPARE(report.steps[1].message, cause);
+        QCOMPARE(report.steps[2].kind, StepResult::Kind::passed);
+        QCOMPARE(sheets.count(), 0);
+        QVERIFY(f.openSheets().isEmpty());
+        QVERIFY(!f.succeeded());
     }
 };
 
