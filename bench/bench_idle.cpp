@@ -2,7 +2,9 @@
 // used over 5 idle seconds with the shell shown (a first run: the test case
 // list, the consent sheet over it), once the entrances have settled. Then,
 // with a run's sheet open, whose scene loops: the same shown (frames
-// expected), minimised and hidden (none expected). The floor is a bare Qt
+// expected), minimised and hidden (none expected). Recording on a test
+// case's page while it waits for a tap in the app (demo-target, headless)
+// expects none either. The floor is a bare Qt
 // Quick window showing a rectangle, measured in the same process right
 // after. Runs the real start-up on the real clock.
 //
@@ -25,7 +27,10 @@
 #include "app/AppRuntime.h"
 #include "app/Startup.h"
 #include "app/Program.h"
+#include "BenchSupport.h"
 #include "ProgramRun.h"
+#include "runner/StepRecorder.h"
+#include "store/TestCaseStore.h"
 #include "ui/sheets/NotificationSheets.h"
 #include "ui/shell/RootNavigator.h"
 
@@ -102,6 +107,30 @@ int main(int argc, char **argv)
     wait(kSettleMilliseconds);
     const Idle shown = measureIdle(*window);
 
+    Idle recording;
+    {
+        tevra::bench::ConnectedDemoTarget target(context);
+        tevra::TestCaseStore &store = context.testCaseStore();
+        store.selectTestCase(store.addTestCase(QStringLiteral("Recorded"), QString()));
+        navigator.go(QString::fromLatin1(tevra::RootNavigator::kTestCaseDetails));
+        tevra::StepRecorder &recorder = context.stepRecorder();
+        recorder.start();
+        waited.restart();
+        while (recorder.state() != tevra::StepRecorder::State::waiting) {
+            if (waited.elapsed() > 20000) {
+                std::fprintf(stderr, "recording did not start within 20 s: %s\n", qPrintable(recorder.message()));
+                return 1;
+            }
+            wait(50);
+        }
+        // The page's and the panel's entrances.
+        wait(8000);
+        recording = measureIdle(*window);
+        recorder.stop();
+        navigator.go(QString::fromLatin1(tevra::RootNavigator::kTestCaseList));
+        wait(1000);
+    }
+
     tevra::openRunningTestsSheet(context.rootNavigator(), [] {});
     wait(1000);
     const Idle looping = measureIdle(*window);
@@ -124,6 +153,7 @@ int main(int argc, char **argv)
 
     std::printf("over %d idle seconds:\n", kIdleMilliseconds / 1000);
     printComparison("shell shown, after the entrances", shown, floor);
+    printComparison("recording, waiting for a tap", recording, floor);
     printComparison("run's sheet shown (loops, not idle)", looping, floor);
     printComparison("run's sheet, window minimised", minimised, floor);
     printComparison("run's sheet, window hidden", hidden, floor);

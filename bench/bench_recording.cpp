@@ -181,6 +181,23 @@ void BM_AddAndRunOverCommand(benchmark::State &state)
         benchmark::DoNotOptimize(reply);
     }
 
+    // Until the panel offers steps for the widget with `key`.
+    const auto waitForOffer = [&](const QString &key) {
+        const auto offered = [&] {
+            return recorder.state() == tevra::StepRecorder::State::offering && recorder.offer()
+                && recorder.offer()->widget.key == key;
+        };
+        const auto check = [&] {
+            if (offered())
+                loop.quit();
+        };
+        const auto offer = QObject::connect(&recorder, &tevra::StepRecorder::offerChanged, &loop, check);
+        const auto stateChange = QObject::connect(&recorder, &tevra::StepRecorder::stateChanged, &loop, check);
+        if (!offered())
+            loop.exec();
+        QObject::disconnect(offer);
+        QObject::disconnect(stateChange);
+    };
     recorder.start();
     waitFor(tevra::StepRecorder::State::waiting);
     const std::vector<std::string> ids = tapTargets(session);
@@ -193,7 +210,7 @@ void BM_AddAndRunOverCommand(benchmark::State &state)
     for (auto _ : state) {
         // A tap on "Log in" offers Tap first, chosen.
         auto select = selectInApp(session, ids[1]);
-        waitFor(tevra::StepRecorder::State::offering);
+        waitForOffer(QStringLiteral("login_button"));
         QCoro::waitFor(std::move(select));
         const auto &offer = recorder.offer();
         if (!offer || offer->chosen < 0) {
@@ -213,7 +230,7 @@ void BM_AddAndRunOverCommand(benchmark::State &state)
         recorder.undo();
         // Select the e-mail field between taps, so the next "Log in" tap posts an event.
         auto other = selectInApp(session, ids[0]);
-        waitFor(tevra::StepRecorder::State::offering);
+        waitForOffer(QStringLiteral("email_field"));
         QCoro::waitFor(std::move(other));
     }
     recorder.stop();

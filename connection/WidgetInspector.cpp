@@ -112,23 +112,23 @@ QCoro::Task<> WidgetInspector::beginSelectMode()
 
 QCoro::Task<> WidgetInspector::endSelectMode()
 {
+    QPointer<WidgetInspector> self = this;
+    co_await leaveSelectMode();
+    if (!self)
+        co_return;
+    co_await disposeGroup(QString::fromLatin1(kPickGroup));
+}
+
+QCoro::Task<> WidgetInspector::leaveSelectMode()
+{
     if (!m_session.isConnected())
         co_return;
-    QPointer<WidgetInspector> self = this;
     try {
         ordered_json params = ordered_json::object();
         params["enabled"] = "false";
         co_await call(extensionName("show"), std::move(params));
     } catch (...) {
         // Nothing to do about an app that cannot leave select mode.
-    }
-    if (!self || !m_session.isConnected())
-        co_return;
-    try {
-        ordered_json params = ordered_json::object();
-        params["objectGroup"] = kPickGroup;
-        co_await call(extensionName("disposeGroup"), std::move(params));
-    } catch (...) {
     }
 }
 
@@ -232,7 +232,14 @@ QCoro::Task<std::optional<TappedWidget>> WidgetInspector::readTapped()
             tapped.listType = elementTypeForWidget(listNode.runtimeType.isEmpty() ? listNode.description : listNode.runtimeType);
         }
     }
-    const InspectorTree tree = co_await summaryTree(group);
+    // The whole tree's ids go into a group of their own, released at once
+    // and without waiting: kept in the pick group, thousands of them would
+    // make every later release of that group (each step recorded and run)
+    // slow in the app.
+    const QString countGroup = QString::fromLatin1(kCountGroup);
+    const InspectorTree tree = co_await summaryTree(countGroup);
+    if (self)
+        startDetached(disposeGroup(countGroup));
     tapped.sameKeyCount = std::max(1, countKey(tree, tapped.pick.key));
     co_return tapped;
 }

@@ -55,9 +55,11 @@ class WidgetInspector : public QObject {
     Q_OBJECT
 public:
     // The object groups this program's ids live in: one for picks, one for
-    // the browsed tree, each disposed as a whole.
+    // the browsed tree, each disposed as a whole (and one for a count).
     static constexpr char kPickGroup[] = "tevra-tests-pick";
     static constexpr char kTreeGroup[] = "tevra-tests-tree";
+    // The whole tree read to count a recorded widget's key, released at once.
+    static constexpr char kCountGroup[] = "tevra-tests-count";
 
     explicit WidgetInspector(VmServiceSession &session);
 
@@ -70,6 +72,8 @@ public:
     // Select mode off and the pick group disposed; logs nothing and never
     // fails (the app may be gone).
     QCoro::Task<> endSelectMode();
+    // Select mode off alone, the pick group kept; never fails.
+    QCoro::Task<> leaveSelectMode();
 
     // What the app has selected, for `field`.
     QCoro::Task<WidgetPick> readSelection(PickField field);

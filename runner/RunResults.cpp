@@ -57,7 +57,11 @@ RunResults::RunResults(TestRunner &runner, Clock &clock) : m_clock(clock)
                 step->screenshot = path;
                 Q_EMIT changed(caseId);
             });
-    connect(&runner, &TestRunner::runFinished, this, [this](const QString &caseId, TestRunner::Outcome outcome) {
+    connect(&runner, &TestRunner::runFinished, this, [this, &runner](const QString &caseId, TestRunner::Outcome outcome) {
+        // A part run that found its step gone ran nothing: what the steps
+        // did before still holds.
+        if (outcome == TestRunner::Outcome::noSteps && !runner.scope().whole())
+            return;
         if (outcome == TestRunner::Outcome::noSteps) {
             CaseRun run;
             run.started = QDateTime::currentDateTimeUtc();

@@ -246,10 +246,12 @@ QCoro::Task<> StepRecorder::setSelectMode(bool on)
         m_selectModeOn = false;
     std::exception_ptr failure;
     try {
+        // Off only for a while: the pick group goes when recording ends,
+        // or once select mode is back on (see runRecorded).
         if (on)
             co_await m_parts.inspector.beginSelectMode();
         else
-            co_await m_parts.inspector.endSelectMode();
+            co_await m_parts.inspector.leaveSelectMode();
     } catch (...) {
         failure = std::current_exception();
     }
@@ -467,6 +469,9 @@ QCoro::Task<> StepRecorder::runRecorded(quint64 generation, QString stepId, int 
         co_return;
     setState(listeningState());
     setMessage(result);
+    // The ids of the tap before are no longer needed; released without
+    // holding up the next tap, which the app reads after this.
+    startDetached(m_parts.inspector.disposeGroup(QString::fromLatin1(WidgetInspector::kPickGroup)));
 }
 
 void StepRecorder::undo()
