@@ -95,11 +95,9 @@ StepRecorder::StepRecorder(Parts parts) : m_parts(parts)
     connect(&m_parts.session, &VmServiceSession::connectionClosed, this, disconnected);
 }
 
-StepRecorder::~StepRecorder()
-{
-    if (m_selectModeOn)
-        startDetached(m_parts.inspector.endSelectMode());
-}
+// Nothing is sent from here: the program is going away with its
+// connection, and a call started now would never see its answer.
+StepRecorder::~StepRecorder() = default;
 
 bool StepRecorder::canUndo() const
 {

@@ -2,6 +2,7 @@
 
 #include "connection/ConnectivityStatus.h"
 #include "runner/RunResults.h"
+#include "runner/StepRecorder.h"
 #include "runner/SuiteRun.h"
 #include "runner/TestRunner.h"
 #include "ui/sheets/RunReportSheets.h"
@@ -46,7 +47,13 @@ TestCaseDetails::TestCaseDetails(Parts parts)
                                      this))
 {
     m_rows->setParent(this);
-    connect(m_recording, &RecordingPanel::changed, this, &TestCaseDetails::changed);
+    // Recording starting or ending changes which toolbar buttons work.
+    connect(&m_parts.recorder, &StepRecorder::stateChanged, this, [this] {
+        if (m_parts.recorder.isRecording() != m_wasRecording) {
+            m_wasRecording = m_parts.recorder.isRecording();
+            Q_EMIT changed();
+        }
+    });
     connect(&m_parts.results, &RunResults::changed, this, &TestCaseDetails::changed);
     connect(&m_parts.suite, &SuiteRun::runningChanged, this, &TestCaseDetails::changed);
     connect(&m_parts.store, &TestCaseStore::selectedTestCaseChanged, this, &TestCaseDetails::selectionChanged);

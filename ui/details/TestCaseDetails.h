@@ -142,6 +142,7 @@ private:
     Parts m_parts;
     StepResultRows *m_rows = nullptr;
     RecordingPanel *m_recording = nullptr;
+    bool m_wasRecording = false;
 };
 
 } // namespace tevra
