@@ -595,6 +595,8 @@ def undo_and_run_from_here(journey):
     wait_status(app, 1, "Passed", timeout=WAIT * 3)
     wait_status(app, 2, "Passed", timeout=WAIT * 3)
     never(lambda: app.has("Done"), "a part run opened the success sheet", seconds=2)
+    # The run ends a moment after its last step, as a whole run does.
+    app.gone("Running Steps")
 
     app.right_click("Step 1")
     app.click("Run This Step", match=lambda node: node.role in ("menu item", "push button"))
