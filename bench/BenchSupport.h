@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QSettings>
+#include <QStringList>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -63,13 +64,15 @@ private:
 };
 
 #ifdef TEVRA_DEMO_TARGET
-// demo-target as a child process, with the context's VM Service session
-// connected to it until this goes.
+// demo-target as a child process, started with `arguments`, with the
+// context's VM Service session connected to it until this goes.
 class ConnectedDemoTarget {
 public:
-    explicit ConnectedDemoTarget(Program &context) : m_session(context.vmServiceSession())
+    explicit ConnectedDemoTarget(Program &context, const QStringList &arguments = {})
+        : m_session(context.vmServiceSession())
     {
         m_process.setProgram(QStringLiteral(TEVRA_DEMO_TARGET));
+        m_process.setArguments(arguments);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
         QByteArray output;

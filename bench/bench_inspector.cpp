@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QProcess>
 
 #include <benchmark/benchmark.h>
 
@@ -24,34 +23,6 @@ namespace {
 
 using nlohmann::ordered_json;
 
-// demo-target started with `arguments`, headless, with the context's session
-// connected to it until this goes.
-class InspectedDemoTarget {
-public:
-    InspectedDemoTarget(tevra::Program &context, QStringList arguments) : m_session(context.vmServiceSession())
-    {
-        m_process.setProgram(QStringLiteral(TEVRA_DEMO_TARGET));
-        m_process.setArguments(arguments << QStringLiteral("--no-window"));
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-        QByteArray output;
-        while (!output.contains('\n') && m_process.waitForReadyRead(10000))
-            output += m_process.readAllStandardOutput();
-        const QString line = QString::fromUtf8(output).trimmed();
-        QCoro::waitFor(m_session.connect(line.mid(line.indexOf(QLatin1StringView("http://")))));
-    }
-    ~InspectedDemoTarget()
-    {
-        QCoro::waitFor(m_session.disconnect());
-        m_process.terminate();
-        m_process.waitForFinished(5000);
-    }
-
-private:
-    tevra::VmServiceSession &m_session;
-    QProcess m_process;
-};
-
 void reportMillis(benchmark::State &state, std::vector<double> &millis)
 {
     std::sort(millis.begin(), millis.end());
@@ -63,7 +34,7 @@ void reportMillis(benchmark::State &state, std::vector<double> &millis)
 void BM_FetchTree5000(benchmark::State &state)
 {
     tevra::bench::LoggingContext logging(std::make_unique<tevra::VirtualClock>());
-    InspectedDemoTarget target(logging.context, {QStringLiteral("--filler-nodes"), QStringLiteral("5000")});
+    tevra::bench::ConnectedDemoTarget target(logging.context, {QStringLiteral("--filler-nodes"), QStringLiteral("5000"), QStringLiteral("--no-window")});
     tevra::WidgetInspector &inspector = logging.context.widgetInspector();
     std::vector<double> millis;
     std::size_t nodes = 0;
@@ -133,7 +104,7 @@ BENCHMARK(BM_ReadInspectorTree20000)->Unit(benchmark::kMillisecond);
 void BM_InspectEventToPick(benchmark::State &state)
 {
     tevra::bench::LoggingContext logging(std::make_unique<tevra::VirtualClock>());
-    InspectedDemoTarget target(logging.context, {});
+    tevra::bench::ConnectedDemoTarget target(logging.context, {QStringLiteral("--no-window")});
     tevra::VmServiceSession &session = logging.context.vmServiceSession();
     tevra::WidgetInspector &inspector = logging.context.widgetInspector();
     QCoro::waitFor(session.listenToStream(QStringLiteral("Debug")));

@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QProcess>
 
 #include <benchmark/benchmark.h>
 
@@ -34,33 +33,8 @@ namespace {
 
 using nlohmann::ordered_json;
 
-// demo-target with 5,000 more widgets, headless, the context's session
-// connected to it until this goes.
-class LargeDemoTarget {
-public:
-    explicit LargeDemoTarget(tevra::Program &context) : m_session(context.vmServiceSession())
-    {
-        m_process.setProgram(QStringLiteral(TEVRA_DEMO_TARGET));
-        m_process.setArguments({QStringLiteral("--no-window"), QStringLiteral("--filler-nodes"), QStringLiteral("5000")});
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-        QByteArray output;
-        while (!output.contains('\n') && m_process.waitForReadyRead(10000))
-            output += m_process.readAllStandardOutput();
-        const QString line = QString::fromUtf8(output).trimmed();
-        QCoro::waitFor(m_session.connect(line.mid(line.indexOf(QLatin1StringView("http://")))));
-    }
-    ~LargeDemoTarget()
-    {
-        QCoro::waitFor(m_session.disconnect());
-        m_process.terminate();
-        m_process.waitForFinished(5000);
-    }
-
-private:
-    tevra::VmServiceSession &m_session;
-    QProcess m_process;
-};
+// demo-target with 5,000 more widgets, headless.
+const QStringList kLargeScreen{QStringLiteral("--no-window"), QStringLiteral("--filler-nodes"), QStringLiteral("5000")};
 
 void reportMillis(benchmark::State &state, std::vector<double> millis, const char *prefix = "")
 {
@@ -102,7 +76,7 @@ QCoro::Task<ordered_json> selectInApp(tevra::VmServiceSession &session, const st
 void BM_InspectEventToOffer5000(benchmark::State &state)
 {
     tevra::bench::LoggingContext logging(std::make_unique<tevra::VirtualClock>());
-    LargeDemoTarget target(logging.context);
+    tevra::bench::ConnectedDemoTarget target(logging.context, kLargeScreen);
     tevra::VmServiceSession &session = logging.context.vmServiceSession();
     tevra::WidgetInspector &inspector = logging.context.widgetInspector();
     QCoro::waitFor(session.listenToStream(QStringLiteral("Debug")));
@@ -149,7 +123,7 @@ void BM_AddAndRunOverCommand(benchmark::State &state)
     // The real clock: an unpaced run must add no pause of its own.
     tevra::bench::LoggingContext logging(nullptr);
     tevra::Program &context = logging.context;
-    LargeDemoTarget target(context);
+    tevra::bench::ConnectedDemoTarget target(context, kLargeScreen);
     tevra::VmServiceSession &session = context.vmServiceSession();
     tevra::TestCaseStore &store = context.testCaseStore();
     tevra::StepRecorder &recorder = context.stepRecorder();

@@ -210,58 +210,62 @@ std::vector<InspectorNode> readNodeList(const ordered_json &result)
     return nodes;
 }
 
-std::optional<QString> readTextData(const ordered_json &result)
+namespace {
+
+// The property named `name` in a getProperties answer; null when there is
+// none (or no answer).
+const ordered_json *findProperty(const ordered_json &result, const char *name)
 {
     if (result.is_null())
-        return std::nullopt;
+        return nullptr;
     if (!result.is_array())
         malformed("widget properties that are not a list");
     for (const ordered_json &property : result) {
         if (!property.is_object())
             malformed("a widget property that is not an object");
-        const auto name = property.find("name");
-        if (name == property.end() || *name != "data")
-            continue;
-        const auto value = property.find("value");
-        if (value != property.end() && value->is_string())
-            return QString::fromStdString(value->get<std::string>());
-        return std::nullopt;
+        const auto found = property.find("name");
+        if (found != property.end() && *found == name)
+            return &property;
     }
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<QString> readTextData(const ordered_json &result)
+{
+    const ordered_json *property = findProperty(result, "data");
+    if (!property)
+        return std::nullopt;
+    const auto value = property->find("value");
+    if (value != property->end() && value->is_string())
+        return QString::fromStdString(value->get<std::string>());
     return std::nullopt;
 }
 
 std::optional<QString> readEditableText(const ordered_json &result)
 {
-    if (result.is_null())
+    const ordered_json *property = findProperty(result, "controller");
+    if (!property)
         return std::nullopt;
-    if (!result.is_array())
-        malformed("widget properties that are not a list");
-    for (const ordered_json &property : result) {
-        if (!property.is_object())
-            malformed("a widget property that is not an object");
-        const auto name = property.find("name");
-        if (name == property.end() || *name != "controller")
-            continue;
-        const auto description = property.find("description");
-        if (description == property.end() || !description->is_string())
-            return std::nullopt;
-        // TextEditingValue.toString brackets the text with U+2524 and U+251C;
-        // the text itself may hold either, so the value runs to the last ├
-        // before ", selection:".
-        const QString shown = QString::fromStdString(description->get<std::string>());
-        const QString start = QStringLiteral("TextEditingValue(text: \u2524");
-        const qsizetype from = shown.indexOf(start);
-        if (from < 0)
-            return std::nullopt;
-        const qsizetype textStart = from + start.size();
-        qsizetype end = shown.lastIndexOf(QStringLiteral("\u251C, selection:"));
-        if (end < textStart)
-            end = shown.lastIndexOf(QChar(0x251C));
-        if (end < textStart)
-            return std::nullopt;
-        return shown.mid(textStart, end - textStart);
-    }
-    return std::nullopt;
+    const auto description = property->find("description");
+    if (description == property->end() || !description->is_string())
+        return std::nullopt;
+    // TextEditingValue.toString brackets the text with U+2524 and U+251C;
+    // the text itself may hold either, so the value runs to the last ├
+    // before ", selection:".
+    const QString shown = QString::fromStdString(description->get<std::string>());
+    const QString start = QStringLiteral("TextEditingValue(text: \u2524");
+    const qsizetype from = shown.indexOf(start);
+    if (from < 0)
+        return std::nullopt;
+    const qsizetype textStart = from + start.size();
+    qsizetype end = shown.lastIndexOf(QStringLiteral("\u251C, selection:"));
+    if (end < textStart)
+        end = shown.lastIndexOf(QChar(0x251C));
+    if (end < textStart)
+        return std::nullopt;
+    return shown.mid(textStart, end - textStart);
 }
 
 int keyedIndex(const std::vector<InspectorNode> &chain, const QString &key)
